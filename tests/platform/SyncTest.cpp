@@ -1,4 +1,5 @@
 #include "platform/Sync.h"
+#include "platform/Interlocked.h"
 #include "platform/Thread.h"
 
 #include <gtest/gtest.h>
@@ -215,5 +216,58 @@ TEST(PlatformRwLock, ReadersShareAndWritersExclude)
         thread.join();
     EXPECT_EQ(torn.load(), 0);
     EXPECT_EQ(a, 10000u);
+}
+} // namespace
+
+namespace
+{
+TEST(PlatformInterlocked, ResultsFollowTheWindowsConventions)
+{
+    volatile std::int32_t word = 5;
+    EXPECT_EQ(platform::InterlockedIncrement(&word), 6);
+    EXPECT_EQ(platform::InterlockedDecrement(&word), 5);
+    EXPECT_EQ(platform::InterlockedAdd(&word, 10), 15);
+    EXPECT_EQ(platform::InterlockedExchangeAdd(&word, -15), 15);
+    EXPECT_EQ(word, 0);
+    EXPECT_EQ(platform::InterlockedExchange(&word, 42), 0);
+    EXPECT_EQ(platform::InterlockedCompareExchange(&word, 7, 41), 42); // no match: unchanged
+    EXPECT_EQ(word, 42);
+    EXPECT_EQ(platform::InterlockedCompareExchange(&word, 7, 42), 42);
+    EXPECT_EQ(word, 7);
+    EXPECT_EQ(platform::InterlockedOr(&word, 0x10), 7);
+    EXPECT_EQ(platform::InterlockedAnd(&word, 0x10), 0x17);
+    EXPECT_EQ(platform::InterlockedLoad(&word), 0x10);
+
+    volatile std::int64_t wide = 0x100000000LL;
+    EXPECT_EQ(platform::InterlockedIncrement64(&wide), 0x100000001LL);
+    EXPECT_EQ(platform::InterlockedExchangeAdd64(&wide, -1), 0x100000001LL);
+    EXPECT_EQ(platform::InterlockedCompareExchange64(&wide, 3, 0x100000000LL), 0x100000000LL);
+    EXPECT_EQ(wide, 3);
+
+    int a = 0;
+    int b = 0;
+    int* volatile pointer = &a;
+    EXPECT_EQ(platform::InterlockedCompareExchangePointer(&pointer, &b, static_cast<int*>(nullptr)), &a);
+    EXPECT_EQ(pointer, &a);
+    EXPECT_EQ(platform::InterlockedExchangePointer(&pointer, &b), &a);
+    EXPECT_EQ(pointer, &b);
+}
+
+TEST(PlatformInterlocked, ConcurrentIncrementsAreNotLost)
+{
+    volatile std::int32_t word = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < 50000; ++i)
+                    platform::InterlockedIncrement(&word);
+            });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(word, 200000);
 }
 } // namespace
