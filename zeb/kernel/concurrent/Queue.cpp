@@ -1,0 +1,250 @@
+#include "zeb/kernel/concurrent/Queue.h"
+
+#include <algorithm>
+#include <bit>
+#include <immintrin.h>
+#include <sched.h>
+
+namespace zeb::concurrent::impl
+{
+namespace
+{
+constexpr std::uint32_t WriteIndex(std::uint64_t pair)
+{
+    return static_cast<std::uint32_t>(pair);
+}
+constexpr std::uint32_t ReadIndex(std::uint64_t pair)
+{
+    return static_cast<std::uint32_t>(pair >> 32);
+}
+constexpr std::uint64_t MakePair(std::uint32_t write, std::uint32_t read)
+{
+    return (static_cast<std::uint64_t>(read) << 32) | write;
+}
+
+// A slot can stay busy while another thread copies; spin briefly, then let that thread run.
+inline void Backoff(std::uint32_t& attempts)
+{
+    if (++attempts < 64)
+        _mm_pause();
+    else
+        sched_yield();
+}
+
+QueueBase::Slot* AllocateSlots(std::uint32_t count)
+{
+    QueueBase::Slot* slots = new (std::nothrow) QueueBase::Slot[count];
+    if (slots != nullptr)
+    {
+        for (std::uint32_t i = 0; i < count; ++i)
+            slots[i].store(QueueBase::kFree, std::memory_order_relaxed);
+    }
+    return slots;
+}
+
+std::uint32_t SlotCountFor(std::uint32_t capacity)
+{
+    return std::bit_ceil(capacity);
+}
+} // namespace
+
+QueueBase::QueueBase(std::uint32_t capacity, std::uint32_t elementSize, std::uint32_t elementAlignment,
+                     bool growable, bool inlineStorage)
+    : m_growable(growable), m_inline(inlineStorage && !growable),
+      m_elementSize(static_cast<std::uint16_t>(elementSize)),
+      m_cellAlignment(std::max<std::uint32_t>(16, elementAlignment))
+{
+    capacity = std::clamp<std::uint32_t>(capacity, kMinimumCapacity, 0x80000000u);
+    const std::uint32_t slotCount = SlotCountFor(capacity);
+    Slot* slots = AllocateSlots(slotCount);
+    if (slots == nullptr)
+        return; // capacity stays 0: every push is refused
+    if (m_inline)
+    {
+        // Every slot owns a cell, since indices visit all of them in turn.
+        const std::size_t stride = m_elementSize;
+        m_elements = ::operator new(stride* slotCount, std::align_val_t(m_cellAlignment), std::nothrow);
+        if (m_elements == nullptr || stride % elementAlignment != 0)
+        {
+            ::operator delete(m_elements, std::align_val_t(m_cellAlignment), std::nothrow);
+            m_elements = nullptr;
+            delete[] slots;
+            return;
+        }
+        for (std::uint32_t i = 0; i < slotCount; ++i)
+        {
+            const auto cell = reinterpret_cast<std::uintptr_t>(static_cast<char*>(m_elements) + i * stride);
+            slots[i].store(cell | kFree, std::memory_order_relaxed);
+        }
+    }
+    m_slots.store(slots, std::memory_order_relaxed);
+    m_slotMask.store(slotCount - 1, std::memory_order_relaxed);
+    m_capacity.store(capacity, std::memory_order_release);
+}
+
+QueueBase::~QueueBase()
+{
+    delete[] m_slots.load(std::memory_order_relaxed);
+    if (m_elements != nullptr)
+        ::operator delete(m_elements, std::align_val_t(m_cellAlignment), std::nothrow);
+}
+
+QueueBase::Slot* QueueBase::Push(void* cell)
+{
+    std::uint32_t attempts = 0;
+    for (;;)
+    {
+        std::uint64_t pair = m_indices.load(std::memory_order_acquire);
+        const std::uint32_t write = WriteIndex(pair);
+        if (write - ReadIndex(pair) >= m_capacity.load(std::memory_order_relaxed))
+            return nullptr;
+        Slot* slot =
+            &m_slots.load(std::memory_order_relaxed)[write & m_slotMask.load(std::memory_order_relaxed)];
+        const std::uintptr_t word = slot->load(std::memory_order_acquire);
+        if ((word & kFree) == 0)
+        {
+            Backoff(attempts); // the previous occupant is still being read
+            continue;
+        }
+        if (!m_indices.compare_exchange_weak(pair, MakePair(write + 1, ReadIndex(pair)),
+                                             std::memory_order_acq_rel, std::memory_order_relaxed))
+            continue;
+        m_count.fetch_add(1, std::memory_order_relaxed);
+        const std::uintptr_t address =
+            cell != nullptr ? reinterpret_cast<std::uintptr_t>(cell) : (word & ~(kBusy | kFree));
+        slot->store(address | kBusy, std::memory_order_release);
+        return slot;
+    }
+}
+
+QueueBase::Slot* QueueBase::Pop()
+{
+    std::uint32_t attempts = 0;
+    for (;;)
+    {
+        std::uint64_t pair = m_indices.load(std::memory_order_acquire);
+        const std::uint32_t read = ReadIndex(pair);
+        if (read == WriteIndex(pair))
+            return nullptr;
+        Slot* slot =
+            &m_slots.load(std::memory_order_relaxed)[read & m_slotMask.load(std::memory_order_relaxed)];
+        if ((slot->load(std::memory_order_acquire) & (kBusy | kFree)) != 0)
+        {
+            Backoff(attempts); // claimed, but its producer is still copying
+            continue;
+        }
+        if (!m_indices.compare_exchange_weak(pair, MakePair(WriteIndex(pair), read + 1),
+                                             std::memory_order_acq_rel, std::memory_order_relaxed))
+            continue;
+        m_count.fetch_sub(1, std::memory_order_relaxed);
+        slot->fetch_or(kBusy, std::memory_order_acq_rel);
+        return slot;
+    }
+}
+
+bool QueueBase::Grow(std::uint32_t additional)
+{
+    ScopedRWSpinLock hold(m_growthLock, true);
+    const std::uint64_t pair = m_indices.load(std::memory_order_acquire);
+    const std::uint32_t read = ReadIndex(pair);
+    const std::uint32_t write = WriteIndex(pair);
+    const std::uint32_t capacity = m_capacity.load(std::memory_order_relaxed);
+    if (write - read < capacity && capacity != 0)
+        return true; // someone else made room meanwhile
+    if (capacity == 0 || additional == 0 || additional > 0x80000000u - capacity)
+        return false;
+    const std::uint32_t newCapacity = capacity + additional;
+    const std::uint32_t oldMask = m_slotMask.load(std::memory_order_relaxed);
+    const std::uint32_t newCount = SlotCountFor(newCapacity);
+    if (newCount - 1 != oldMask)
+    {
+        Slot* fresh = AllocateSlots(newCount);
+        if (fresh == nullptr)
+            return false;
+        Slot* old = m_slots.load(std::memory_order_relaxed);
+        // Nobody pushes or pops under the write lock, so every slot in [read, write) is filled.
+        for (std::uint32_t i = read; i != write; ++i)
+            fresh[i & (newCount - 1)].store(old[i & oldMask].load(std::memory_order_relaxed),
+                                            std::memory_order_relaxed);
+        m_slots.store(fresh, std::memory_order_relaxed);
+        m_slotMask.store(newCount - 1, std::memory_order_relaxed);
+        delete[] old;
+    }
+    m_capacity.store(newCapacity, std::memory_order_release);
+    return true;
+}
+
+void* QueueBase::AllocateCell()
+{
+    return ::operator new(m_elementSize, std::align_val_t(m_cellAlignment), std::nothrow);
+}
+
+void QueueBase::FreeCell(void* cell)
+{
+    ::operator delete(cell, std::align_val_t(m_cellAlignment), std::nothrow);
+}
+
+bool QueueBase::PushElement(const void* element)
+{
+    void* cell = nullptr;
+    if (!m_inline)
+    {
+        cell = AllocateCell();
+        if (cell == nullptr)
+            return false;
+    }
+    for (;;)
+    {
+        // Growth must not replace the slot array under a producer that has claimed a slot and not
+        // yet filled it, so the claim and the copy happen under the growth lock for reading.
+        if (m_growable)
+            m_growthLock.Acquire();
+        if (Slot* slot = Push(cell))
+        {
+            CopyElement(CellOf(slot), element);
+            MarkFilled(slot);
+            if (m_growable)
+                m_growthLock.Release();
+            return true;
+        }
+        if (m_growable)
+            m_growthLock.Release();
+        if (!m_growable || !Grow(GetCapacity()))
+        {
+            if (cell != nullptr)
+                FreeCell(cell);
+            return false;
+        }
+    }
+}
+
+bool QueueBase::PopOne(void* out)
+{
+    Slot* slot = Pop();
+    if (slot == nullptr)
+        return false;
+    void* cell = CellOf(slot);
+    if (out != nullptr)
+        MoveElementOut(out, cell);
+    DestroyElement(cell);
+    if (!m_inline)
+        FreeCell(cell);
+    MarkFree(slot);
+    return true;
+}
+
+bool QueueBase::PopElement(void* out)
+{
+    if (!m_growable)
+        return PopOne(out);
+    ScopedRWSpinLock hold(m_growthLock, false);
+    return PopOne(out);
+}
+
+void QueueBase::DiscardAll()
+{
+    while (PopElement(nullptr))
+    {
+    }
+}
+} // namespace zeb::concurrent::impl
