@@ -110,18 +110,30 @@ TEST(PlatformThread, ClosingANeverResumedThreadNeverRunsIt)
 
 TEST(PlatformThread, ClosingARunningThreadLetsItFinish)
 {
-    Shared shared;
-    shared.go = platform::Event::Create(platform::ResetKind::Manual, false);
-    Thread* thread = Thread::CreateSuspended(&WaitForGo, &shared, 0);
+    // Plain atomics only: after its last store the detached thread touches nothing of the test's.
+    struct Flags
+    {
+        std::atomic<bool> go{false};
+        std::atomic<int> finished{0};
+    };
+    static Flags flags;
+    flags.go = false;
+    flags.finished = 0;
+    auto entry = [](void*) -> std::uint32_t
+    {
+        for (int i = 0; i < 10000 && !flags.go.load(); ++i)
+            platform::Sleep(1);
+        flags.finished.fetch_add(1);
+        return 0;
+    };
+    Thread* thread = Thread::CreateSuspended(entry, nullptr, 0);
     ASSERT_NE(thread, nullptr);
     thread->Resume();
     Thread::Close(thread);
-    shared.go->Set();
-    for (int i = 0; i < 5000 && shared.calls.load() == 0; ++i)
+    flags.go = true;
+    for (int i = 0; i < 10000 && flags.finished.load() == 0; ++i)
         platform::Sleep(1);
-    EXPECT_EQ(shared.calls.load(), 1);
-    platform::Sleep(10); // let the detached thread leave the event before it goes
-    platform::Event::Destroy(shared.go);
+    EXPECT_EQ(flags.finished.load(), 1);
 }
 
 TEST(PlatformThread, NamesAreCutToFifteenCharacters)
