@@ -1,4 +1,5 @@
 #include "vorta/game/name/Name.h"
+#include "vorta/system/string/String.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,26 @@ TEST_F(NamePoolTest, LastReleaseRacingWithInternIsSafe)
     }
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(NamePool::GetRecordCount(), 0u);
+}
+
+TEST_F(NamePoolTest, PoolIsSeparateFromFrameworkStrings)
+{
+    vorta::StringPoolGuard strings;
+    const std::uint32_t stringRecords = vorta::StringPool::GetRecordCount();
+    Name name("START");
+    EXPECT_EQ(vorta::StringPool::GetRecordCount(), stringRecords);
+    {
+        vorta::String text("START");
+        EXPECT_EQ(NamePool::GetRecordCount(), 1u);
+        EXPECT_EQ(name.GetRecord()->count.load(), 1);
+        EXPECT_NE(static_cast<const void*>(text.GetRecord()), static_cast<const void*>(name.GetRecord()));
+        EXPECT_NE(static_cast<const void*>(text.GetText()), static_cast<const void*>(name.GetText()));
+        EXPECT_EQ(vorta::StringPool::GetRecordCount(), stringRecords + 1);
+    }
+    // Dropping the framework string leaves the name untouched, and the other way round.
+    EXPECT_EQ(vorta::StringPool::GetRecordCount(), stringRecords);
+    EXPECT_STREQ(name.GetText(), "START");
+    EXPECT_EQ(NamePool::GetRecordCount(), 1u);
 }
 
 TEST(NamePoolEnd, NamesOutlivingThePoolStayReadableAndAreFreedByTheirLastRelease)
