@@ -2,6 +2,8 @@
 // The base of the framework's classes: slot 0 deletes the object, slot 1 is the virtual destructor.
 // Shared objects keep their reference count in the word after the table pointer, as holders minus
 // one: a new object has count 0 (one holder) and the release that finds 0 deletes it.
+#include "vorta/system/heap/Heap.h"
+
 #include <atomic>
 #include <cstdint>
 #include <utility>
@@ -15,8 +17,12 @@ public:
     I(const I&) = delete;
     I& operator=(const I&) = delete;
 
-    // Deletes the object through the heap system (the global delete reaches the owning heap).
-    virtual void Delete() { delete this; }
+    // Deletes the object through heap 1 (the current heap id names it for the deleting destructor).
+    virtual void Delete()
+    {
+        heap::ScopedHeap scope(heap::kDefaultHeap);
+        delete this;
+    }
     virtual ~I() = default;
 
     void AddRef() { m_refCount.fetch_add(1, std::memory_order_relaxed); }

@@ -45,11 +45,15 @@ struct StartRecord
 
 std::uint32_t Entry(void* argument)
 {
+    heap::Initialize();
     auto* record = static_cast<StartRecord*>(argument);
     Callback* const callback = record->callback;
     Thread* const thread = record->thread;
     impl::ThreadHandle* const handle = record->handle;
-    delete record;
+    {
+        heap::ScopedHeap scope(heap::kDefaultHeap);
+        delete record;
+    }
     t_countedAsRunning = true;
 
     const std::uint32_t id = platform::CurrentThreadId();
@@ -77,6 +81,7 @@ std::uint32_t Entry(void* argument)
     g_running.fetch_sub(1, std::memory_order_acq_rel);
     t_countedAsRunning = false;
     SignalExit();
+    heap::Finalize();
     return 0;
 }
 
@@ -227,6 +232,7 @@ Result Initialize()
 {
     if (g_startCount.fetch_add(1, std::memory_order_acq_rel) != 0)
         return result::kAlreadyStarted;
+    heap::Initialize();
     // A first start while threads of an earlier start still run is reported; their count is kept,
     // since clearing it would let the next end stop waiting for them.
     if (g_running.load(std::memory_order_acquire) != 0)
@@ -254,6 +260,7 @@ Result Finalize()
         else
             platform::Sleep(1);
     }
+    heap::Finalize();
     return result::kOk;
 }
 

@@ -6,6 +6,7 @@
 // owner destroys it directly.
 #include "vorta/system/I.h"
 #include "vorta/system/Result.h"
+#include "vorta/system/heap/Heap.h"
 
 #include <cstdint>
 #include <string>
@@ -42,7 +43,12 @@ class Callback
 {
 public:
     virtual ~Callback() = default;
-    virtual void Delete() { delete this; }
+    // Destroys the callback through whichever heap owns it.
+    virtual void Delete()
+    {
+        heap::ScopedHeap scope(heap::kAnyHeap);
+        delete this;
+    }
     virtual void OnStart(std::uint32_t threadId) = 0;
     virtual void OnEnd(std::uint32_t threadId) = 0;
 };
@@ -98,7 +104,8 @@ private:
 };
 
 // The thread library: counted start and end like every framework library. Every Thread holds one
-// reference from construction to destruction. The last end waits until no framework thread runs.
+// reference from construction to destruction. The first start takes a heap system reference; the
+// last end waits until no framework thread runs, then gives that reference back.
 Result Initialize();
 Result Finalize();
 
