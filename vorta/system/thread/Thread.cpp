@@ -43,6 +43,30 @@ struct StartRecord
     impl::ThreadHandle* handle;
 };
 
+// Start records come from heap 1; null when the record or its copy of the name cannot be made.
+StartRecord* MakeStartRecord(const std::string& name, Callback* callback, Thread* thread,
+                             impl::ThreadHandle* handle)
+{
+    void* block = heap::Allocate(heap::kDefaultHeap, sizeof(StartRecord), alignof(StartRecord));
+    if (block == nullptr)
+        return nullptr;
+    try
+    {
+        return new (block) StartRecord{name, callback, thread, handle};
+    }
+    catch (const std::bad_alloc&)
+    {
+        heap::Free(heap::kDefaultHeap, block);
+        return nullptr;
+    }
+}
+
+void FreeStartRecord(StartRecord* record)
+{
+    record->~StartRecord();
+    heap::Free(heap::kDefaultHeap, record);
+}
+
 std::uint32_t Entry(void* argument)
 {
     heap::Initialize();
@@ -50,10 +74,7 @@ std::uint32_t Entry(void* argument)
     Callback* const callback = record->callback;
     Thread* const thread = record->thread;
     impl::ThreadHandle* const handle = record->handle;
-    {
-        heap::ScopedHeap scope(heap::kDefaultHeap);
-        delete record;
-    }
+    FreeStartRecord(record);
     t_countedAsRunning = true;
 
     const std::uint32_t id = platform::CurrentThreadId();
@@ -142,21 +163,15 @@ Result Thread::Start(const StartParameters& parameters)
         DeleteCallback(callback);
         return result::kInvalidState;
     }
-    auto* handle = new (std::nothrow) impl::ThreadHandle();
-    if (handle == nullptr)
+    void* handleBlock =
+        heap::Allocate(heap::kDefaultHeap, sizeof(impl::ThreadHandle), alignof(impl::ThreadHandle));
+    if (handleBlock == nullptr)
     {
         DeleteCallback(callback);
         return result::kOutOfMemory;
     }
-    StartRecord* record = nullptr;
-    try
-    {
-        record = new StartRecord{parameters.name, callback, this, handle};
-    }
-    catch (const std::bad_alloc&)
-    {
-        record = nullptr;
-    }
+    auto* handle = new (handleBlock) impl::ThreadHandle();
+    StartRecord* record = MakeStartRecord(parameters.name, callback, this, handle);
     if (record == nullptr)
     {
         DeleteCallback(callback);
@@ -170,7 +185,7 @@ Result Thread::Start(const StartParameters& parameters)
         platform::Thread::CreateSuspended(&Entry, record, EffectiveStackSize(parameters.stackSize));
     if (system == nullptr)
     {
-        delete record;
+        FreeStartRecord(record);
         Release();
         handle->Release();
         handle->Release();

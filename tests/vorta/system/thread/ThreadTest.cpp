@@ -1,6 +1,7 @@
 #include "platform/Thread.h"
 #include "platform/Sync.h"
 #include "vorta/system/Result.h"
+#include "vorta/system/heap/Heap.h"
 #include "vorta/system/thread/Event.h"
 #include "vorta/system/thread/Thread.h"
 
@@ -373,5 +374,43 @@ TEST(ChangeList, ConcurrentPushesLoseNothingAndDuplicateNothing)
          node = static_cast<ChangeRecord*>(node)->link)
         ++linked;
     EXPECT_EQ(linked, kRecords);
+}
+} // namespace
+
+namespace
+{
+// Heap 1 refuses everything for the length of a scope; only the thread's own allocations name it.
+class HeapOneRefuses
+{
+public:
+    HeapOneRefuses() : m_saved(vorta::heap::GetHeapSlot(vorta::heap::kDefaultHeap))
+    {
+        vorta::heap::SetHeap(vorta::heap::kDefaultHeap, vorta::heap::GetNullAllocator());
+    }
+    ~HeapOneRefuses() { vorta::heap::SetHeap(vorta::heap::kDefaultHeap, m_saved); }
+
+private:
+    vorta::heap::Allocator* m_saved;
+};
+
+TEST(FrameworkThread, OutOfMemoryAtStartMakesNoThreadAndDeletesTheCallback)
+{
+    CallbackLog log;
+    ValueThread thread(1);
+    const std::int32_t running = vorta::thread::impl::GetRunningCount();
+    StartParameters parameters;
+    parameters.callback = new RecordingCallback(&log);
+    {
+        HeapOneRefuses refuse;
+        EXPECT_EQ(thread.Start(parameters), kOutOfMemory);
+    }
+    EXPECT_EQ(log.deleted.load(), 1);
+    EXPECT_EQ(log.started.load(), 0u);
+    EXPECT_FALSE(thread.IsStarted());
+    EXPECT_EQ(thread.RefCount(), 0);
+    EXPECT_EQ(vorta::thread::impl::GetRunningCount(), running);
+    // The object is still usable once memory is back.
+    ASSERT_EQ(thread.Start(StartParameters{}), kOk);
+    EXPECT_EQ(thread.Join(), kOk);
 }
 } // namespace
