@@ -117,7 +117,8 @@ std::size_t LayoutNumber(char* field, char sign, const char* digits, std::size_t
             field[n++] = sign;
         std::memcpy(field + n, digits, digitCount);
         n += digitCount;
-        std::memcpy(field + n, trailing, trailingCount);
+        if (trailingCount != 0)
+            std::memcpy(field + n, trailing, trailingCount);
         n += trailingCount;
         const long written = static_cast<long>(n);
         if (totalWidth > written)
@@ -144,7 +145,8 @@ std::size_t LayoutNumber(char* field, char sign, const char* digits, std::size_t
     }
     std::memcpy(field + n, digits, digitCount);
     n += digitCount;
-    std::memcpy(field + n, trailing, trailingCount);
+    if (trailingCount != 0)
+        std::memcpy(field + n, trailing, trailingCount);
     n += trailingCount;
     return n;
 }
