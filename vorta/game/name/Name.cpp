@@ -1,9 +1,9 @@
 #include "vorta/game/name/Name.h"
 
+#include "vorta/system/heap/Heap.h"
 #include "vorta/system/thread/CriticalSection.h"
 #include "vorta/system/thread/ReadWriteLock.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <set>
@@ -13,20 +13,8 @@ namespace vorta::game
 namespace
 {
 // Records and their texts come from heap 1, the set's nodes from heap 2.
-constexpr std::uint32_t kRecordHeap = 1;
-constexpr std::uint32_t kNodeHeap = 2;
-
-void* HeapAllocate(std::uint32_t heap, std::size_t size)
-{
-    (void)heap;
-    return std::malloc(size);
-}
-
-void HeapFree(std::uint32_t heap, void* block)
-{
-    (void)heap;
-    std::free(block);
-}
+constexpr heap::HeapId kRecordHeap{1};
+constexpr heap::HeapId kNodeHeap{2};
 
 template <typename T> struct NodeAllocator
 {
@@ -36,14 +24,14 @@ template <typename T> struct NodeAllocator
     T* allocate(std::size_t n)
     {
         void* p =
-            n > static_cast<std::size_t>(-1) / sizeof(T) ? nullptr : HeapAllocate(kNodeHeap, n * sizeof(T));
+            n > static_cast<std::size_t>(-1) / sizeof(T) ? nullptr : heap::Allocate(kNodeHeap, n * sizeof(T));
         if (p == nullptr)
         {
             throw std::bad_alloc();
         }
         return static_cast<T*>(p);
     }
-    void deallocate(T* p, std::size_t) { HeapFree(kNodeHeap, p); }
+    void deallocate(T* p, std::size_t) { heap::Free(kNodeHeap, p); }
     template <typename U> bool operator==(const NodeAllocator<U>&) const { return true; }
 };
 
@@ -100,7 +88,7 @@ std::atomic<Pool*> g_pool{nullptr};
 void FreeRecord(NameRecord* r)
 {
     r->~NameRecord();
-    HeapFree(kRecordHeap, r);
+    heap::Free(kRecordHeap, r);
 }
 
 // Frees an orphan once its last holder lets go; orphans are outside any pool, so no lock.
@@ -147,6 +135,7 @@ Result NamePool::Initialize()
     {
         return result::kAlreadyStarted;
     }
+    heap::Initialize();
     Pool* pool = new (g_poolStorage) Pool();
     g_pool.store(pool, std::memory_order_release);
     return result::kOk;
@@ -176,6 +165,7 @@ Result NamePool::Finalize()
         pool->set.clear();
     }
     pool->~Pool();
+    heap::Finalize();
     return result::kOk;
 }
 
@@ -211,7 +201,7 @@ NameRecord* NamePool::Intern(TextRef text)
     }
     // One block holds the record and its zero-terminated text.
     const std::size_t size = sizeof(NameRecord) + std::size_t{text.length} + 1;
-    void* block = HeapAllocate(kRecordHeap, size);
+    void* block = heap::Allocate(kRecordHeap, size);
     if (block == nullptr)
     {
         return &g_emptyRecord;

@@ -1,10 +1,11 @@
 #include "vorta/system/string/String.h"
 
+#include "vorta/system/heap/DlAllocator.h"
+#include "vorta/system/heap/Heap.h"
 #include "vorta/system/thread/CriticalSection.h"
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -12,70 +13,10 @@ namespace vorta
 {
 namespace
 {
-// ---- Heap seams -------------------------------------------------------------------------------
-constexpr std::uint32_t kCellBlockHeap = 1;
-constexpr std::uint32_t kOverflowTextHeap = 2;
-constexpr std::uint32_t kConcatHeap = 2;
-constexpr std::uint32_t kReplaceHeap = 1;
-
-void* HeapAllocate(std::uint32_t heap, std::size_t size)
-{
-    (void)heap;
-    return std::malloc(size);
-}
-void* HeapReallocate(std::uint32_t heap, void* block, std::size_t size)
-{
-    (void)heap;
-    return std::realloc(block, size);
-}
-void HeapFree(std::uint32_t heap, void* block)
-{
-    (void)heap;
-    std::free(block);
-}
-Result HeapSystemStart()
-{
-    return result::kOk;
-}
-void HeapSystemEnd() {}
-
-// The pool's own text heap over a fixed buffer; serialised by the pool's lock.
-class TextHeap
-{
-public:
-    void Open(void* buffer, std::uint32_t length)
-    {
-        m_begin = static_cast<char*>(buffer);
-        m_end = m_begin + length;
-        m_used = 0;
-    }
-    void Close() { m_begin = m_end = nullptr; }
-    void* Allocate(std::uint32_t size)
-    {
-        if (m_begin == nullptr || size > static_cast<std::uint32_t>(m_end - m_begin) - m_used)
-        {
-            return nullptr;
-        }
-        void* p = std::malloc(size);
-        if (p != nullptr)
-        {
-            m_used += size;
-        }
-        return p;
-    }
-    bool Free(void* block, std::uint32_t size)
-    {
-        m_used -= size;
-        std::free(block);
-        return true;
-    }
-    bool Owns(const void*) const { return true; }
-
-private:
-    char* m_begin = nullptr;
-    char* m_end = nullptr;
-    std::uint32_t m_used = 0;
-};
+constexpr heap::HeapId kCellBlockHeap{1};
+constexpr heap::HeapId kOverflowTextHeap{2};
+constexpr heap::HeapId kConcatHeap{2};
+constexpr heap::HeapId kReplaceHeap{1};
 
 // ---- The pool ---------------------------------------------------------------------------------
 // Node of the pool's ordered set: an AA tree (a balanced search tree whose balance information
@@ -311,7 +252,10 @@ struct Pool
     Block* blocks = nullptr;
     std::uint32_t recordCount = 0;
     CriticalSection lock;
-    TextHeap textHeap;
+    // Every copied text lives here; the pool's lock serialises the allocator.
+    heap::UnsafeStaticDlAllocator* textHeap = nullptr;
+    alignas(
+        heap::UnsafeStaticDlAllocator) unsigned char textHeapStorage[sizeof(heap::UnsafeStaticDlAllocator)];
     alignas(16) unsigned char textBuffer[StringPool::kTextHeapSize];
 };
 
@@ -340,7 +284,7 @@ Cell* TakeCell()
 {
     if (g_pool.freeCells == nullptr)
     {
-        auto* block = static_cast<Block*>(HeapAllocate(kCellBlockHeap, sizeof(Block)));
+        auto* block = static_cast<Block*>(heap::Allocate(kCellBlockHeap, sizeof(Block)));
         if (block == nullptr)
         {
             return nullptr;
@@ -368,13 +312,13 @@ void ReturnCell(Node* node)
 
 char* CopyText(const char* text, std::uint32_t length)
 {
-    // Two spare bytes: the terminating zero and room for a wide terminator of odd-length texts.
+    // Every pooled copy is followed by two zero bytes, so it reads as a terminated text.
     const std::uint32_t size = length + 2;
-    void* copy = g_pool.textHeap.Allocate(size);
+    void* copy = g_pool.textHeap->Allocate(size, 1);
     if (copy == nullptr)
     {
         // The fixed text heap is full: keep the string correct with a copy on the string heap.
-        copy = HeapAllocate(kOverflowTextHeap, size);
+        copy = heap::Allocate(kOverflowTextHeap, size);
         if (copy == nullptr)
         {
             return nullptr;
@@ -387,16 +331,16 @@ char* CopyText(const char* text, std::uint32_t length)
     return out;
 }
 
-void FreeText(const char* text, std::uint32_t length)
+void FreeText(const char* text)
 {
     void* block = const_cast<char*>(text);
-    if (g_pool.textHeap.Owns(block))
+    if (g_pool.textHeap->Owns(block))
     {
-        g_pool.textHeap.Free(block, length + 2);
+        g_pool.textHeap->Free(block);
     }
     else
     {
-        HeapFree(kOverflowTextHeap, block);
+        heap::Free(kOverflowTextHeap, block);
     }
 }
 
@@ -405,7 +349,7 @@ void RemoveRecord(StringRecord* r)
 {
     g_pool.root = TreeRemove(g_pool.root, KeyOf(*r));
     --g_pool.recordCount;
-    FreeText(r->text, r->length);
+    FreeText(r->text);
     ReturnCell(NodeOf(r));
 }
 
@@ -448,13 +392,14 @@ Result StringPool::Initialize()
     {
         return result::kAlreadyStarted;
     }
-    HeapSystemStart();
+    heap::Initialize();
     g_pool.root = nullptr;
     g_pool.freeCells = nullptr;
     g_pool.blocks = nullptr;
     g_pool.recordCount = 0;
     g_pool.lock.Initialize();
-    g_pool.textHeap.Open(g_pool.textBuffer, sizeof(g_pool.textBuffer));
+    g_pool.textHeap = new (g_pool.textHeapStorage)
+        heap::UnsafeStaticDlAllocator(g_pool.textBuffer, sizeof(g_pool.textBuffer));
     g_running.store(true, std::memory_order_release);
     return result::kOk;
 }
@@ -485,9 +430,10 @@ Result StringPool::Finalize()
                           return;
                       }
                       survivors = true;
-                      if (g_pool.textHeap.Owns(r.text))
+                      if (g_pool.textHeap->Owns(r.text))
                       {
-                          if (char* copy = static_cast<char*>(HeapAllocate(kOverflowTextHeap, r.length + 2)))
+                          if (char* copy =
+                                  static_cast<char*>(heap::Allocate(kOverflowTextHeap, r.length + 2)))
                           {
                               std::memcpy(copy, r.text, r.length + 2);
                               r.text = copy;
@@ -509,13 +455,14 @@ Result StringPool::Finalize()
         }
         else
         {
-            HeapFree(kCellBlockHeap, g_pool.blocks);
+            heap::Free(kCellBlockHeap, g_pool.blocks);
         }
         g_pool.blocks = previous;
     }
-    g_pool.textHeap.Close();
+    g_pool.textHeap->~UnsafeStaticDlAllocator();
+    g_pool.textHeap = nullptr;
     g_pool.lock.Finalize();
-    HeapSystemEnd();
+    heap::Finalize();
     return result::kOk;
 }
 
@@ -622,7 +569,7 @@ StringRecord* String::InternRecord(const char* text, std::uint32_t length, void*
 
 void String::Release(StringRecord* record)
 {
-    if (record == nullptr || IsPermanent(record))
+    if (record == nullptr || record == &g_emptyRecord || IsPermanent(record))
     {
         return;
     }
@@ -743,7 +690,7 @@ Result String::Concat(const char* text, std::uint32_t length)
     char* buffer = small;
     if (total > sizeof(small))
     {
-        buffer = static_cast<char*>(HeapAllocate(kConcatHeap, static_cast<std::size_t>(total)));
+        buffer = static_cast<char*>(heap::Allocate(kConcatHeap, static_cast<std::size_t>(total)));
         if (buffer == nullptr)
         {
             return result::kOutOfMemory;
@@ -754,7 +701,7 @@ Result String::Concat(const char* text, std::uint32_t length)
     StringRecord* joined = Intern(buffer, static_cast<std::uint32_t>(total));
     if (buffer != small)
     {
-        HeapFree(kConcatHeap, buffer);
+        heap::Free(kConcatHeap, buffer);
     }
     if (joined == GetDefault())
     {
@@ -820,7 +767,7 @@ Result String::Replace(const char* search, const char* replacement)
             {
                 wanted *= 2;
             }
-            void* grown = HeapReallocate(kReplaceHeap, buffer == small ? nullptr : buffer, wanted);
+            void* grown = heap::Reallocate(kReplaceHeap, buffer == small ? nullptr : buffer, wanted);
             if (grown == nullptr)
             {
                 return false;
@@ -871,7 +818,7 @@ Result String::Replace(const char* search, const char* replacement)
     }
     if (buffer != small)
     {
-        HeapFree(kReplaceHeap, buffer);
+        heap::Free(kReplaceHeap, buffer);
     }
     return r;
 }

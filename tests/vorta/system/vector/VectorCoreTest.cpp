@@ -1,5 +1,7 @@
 #include "vorta/system/vector/VectorCore.h"
 
+#include "vorta/system/heap/Heap.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,8 +14,8 @@ namespace
 using vorta::stl::impl::AllocatorInterface;
 using vorta::stl::impl::VectorRecord;
 
-// Element operations for T as a typed array would supply them, with counters so the tests can
-// see that every constructed element is destroyed exactly once and storage is returned.
+// Element operations for T as a typed array would supply them (storage on the container heap), with counters
+// so the tests can see that every constructed element is destroyed exactly once and storage is returned.
 template <typename T> class TypedOps final : public AllocatorInterface
 {
 public:
