@@ -1,10 +1,9 @@
 #include "zeb/kernel/thread/SpinLock.h"
 
 #include "platform/Sync.h"
+#include "platform/Thread.h"
 
-#include <cerrno>
 #include <sched.h>
-#include <time.h>
 #include <x86intrin.h>
 
 namespace zeb
@@ -14,19 +13,6 @@ namespace
 inline void GiveUpTimeSlice()
 {
     sched_yield();
-}
-
-void SleepMilliseconds(std::uint32_t ms)
-{
-    if (ms == 0)
-    {
-        sched_yield();
-        return;
-    }
-    timespec t{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-    while (nanosleep(&t, &t) != 0 && errno == EINTR)
-    {
-    }
 }
 
 inline bool CompareExchange(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::uint32_t value)
@@ -186,9 +172,9 @@ void TaggedSpinLock::Wait()
         CompareExchange(m_word, 1, tag);
     }
     if (m_word.load(std::memory_order_acquire) != 0)
-        SleepMilliseconds(0);
+        platform::Sleep(0);
     while (!CompareExchange(m_word, 0, 1))
-        SleepMilliseconds(1);
+        platform::Sleep(1);
 }
 
 void TaggedSpinLock::Release()

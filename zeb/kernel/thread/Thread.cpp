@@ -1,19 +1,13 @@
 #include "zeb/kernel/thread/Thread.h"
 
 #include "platform/Sync.h"
+#include "platform/Thread.h"
 #include "zeb/kernel/thread/SpinLock.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <ctime>
 #include <list>
 #include <new>
-#include <pthread.h>
-#include <sched.h>
-#include <semaphore>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace zeb
 {
@@ -38,14 +32,11 @@ public:
     ThreadSettings* settings;
     Thread* owner;
     ThreadEntry entry;
-    pthread_t handle{};
-    bool hasHandle = false;
+    platform::Thread* handle = nullptr; // null: no thread running, or joined
     std::atomic<std::uint32_t> threadId{0};
     void* argument;
     std::uint32_t results[2] = {0, 0};
     std::atomic<std::uint32_t> references{1};
-    std::binary_semaphore born{0};
-    std::binary_semaphore resume{0};
 };
 
 namespace
@@ -55,13 +46,9 @@ SpinLock g_threadListLock;
 // destroyed after any exit-time teardown would have run.
 std::list<Thread*>* g_threadList = nullptr;
 
-void* ThreadProcedure(void* parameter)
+std::uint32_t ThreadProcedure(void* parameter)
 {
     ThreadImpl* self = static_cast<ThreadImpl*>(parameter);
-    self->threadId.store(platform::CurrentThreadId(), std::memory_order_release);
-    self->born.release();
-    self->resume.acquire();
-
     Thread* owner = self->owner;
     const ThreadSettings& settings = *self->settings;
     if (settings.startHook != nullptr)
@@ -73,51 +60,7 @@ void* ThreadProcedure(void* parameter)
     if (settings.endHook != nullptr)
         settings.endHook(owner);
     self->Release();
-    return nullptr;
-}
-
-// An unprivileged process cannot raise a thread's scheduling: only lowering is applied, as a
-// higher nice value of that thread.
-void ApplyPriority(std::uint32_t threadId, int priority)
-{
-    if (priority >= 0 || threadId == 0)
-        return;
-    errno = 0;
-    const int current = getpriority(PRIO_PROCESS, threadId);
-    if (current == -1 && errno != 0)
-        return;
-    const int wanted = priority <= -15 ? 19 : std::min(19, current - 2 * priority);
-    if (wanted > current)
-        setpriority(PRIO_PROCESS, threadId, wanted);
-}
-
-void ApplyAffinity(pthread_t handle, std::uint32_t mask)
-{
-    if (mask == 0)
-        return;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (int bit = 0; bit < 32; ++bit)
-    {
-        if ((mask >> bit) & 1u)
-            CPU_SET(bit, &set);
-    }
-    // A mask naming no processor this process may use is refused by the system; the thread then
-    // keeps the process's affinity, as the call it replaces leaves it on failure.
-    pthread_setaffinity_np(handle, sizeof(set), &set);
-}
-
-void SleepMilliseconds(std::uint32_t milliseconds)
-{
-    if (milliseconds == 0)
-    {
-        sched_yield();
-        return;
-    }
-    timespec t{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&t, &t) != 0 && errno == EINTR)
-    {
-    }
+    return 0;
 }
 } // namespace
 
@@ -198,8 +141,9 @@ Thread::~Thread()
 {
     if (m_impl == nullptr)
         return;
-    if (m_impl->hasHandle)
-        pthread_detach(m_impl->handle);
+    // Callers join first; a thread still running goes on by itself and keeps its record alive.
+    if (m_impl->handle != nullptr)
+        platform::Thread::Close(m_impl->handle);
     m_impl->Release();
     ScopedSpinLock hold(impl::g_threadListLock);
     impl::g_threadList->remove(this);
@@ -208,36 +152,30 @@ Thread::~Thread()
 ErrorCode Thread::Start(ErrorCode& result, void* argument)
 {
     result = kThreadOperationFailed;
-    if (m_impl == nullptr || m_impl->hasHandle)
+    if (m_impl == nullptr || m_impl->handle != nullptr)
         return result;
     const int priority = impl::MapThreadPriority(m_settings.priority);
     const std::uint32_t mask = impl::EffectiveAffinityMask(m_settings.processor, m_settings.affinity);
     if (argument != nullptr)
         m_impl->argument = argument;
 
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0)
-        return result;
-    if (m_settings.stackSize != 0)
-    {
-        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        std::size_t stack = std::max<std::size_t>(m_settings.stackSize, PTHREAD_STACK_MIN);
-        stack = (stack + page - 1) / page * page;
-        pthread_attr_setstacksize(&attr, stack);
-    }
     m_impl->references.fetch_add(1, std::memory_order_acq_rel);
-    const int created = pthread_create(&m_impl->handle, &attr, impl::ThreadProcedure, m_impl);
-    pthread_attr_destroy(&attr);
-    if (created != 0)
+    platform::Thread* handle =
+        platform::Thread::CreateSuspended(impl::ThreadProcedure, m_impl, m_settings.stackSize);
+    if (handle == nullptr)
     {
         m_impl->references.fetch_sub(1, std::memory_order_acq_rel);
         return result;
     }
-    m_impl->hasHandle = true;
-    m_impl->born.acquire();
-    impl::ApplyPriority(m_impl->threadId.load(std::memory_order_acquire), priority);
-    impl::ApplyAffinity(m_impl->handle, mask);
-    m_impl->resume.release();
+    m_impl->handle = handle;
+    m_impl->threadId.store(handle->Id(), std::memory_order_release);
+    handle->SetPriority(priority);
+    // A mask naming no processor this process may use is refused; the thread then keeps the
+    // process's affinity, as the call it replaces leaves it on failure.
+    if (mask != 0)
+        handle->SetAffinity(mask);
+    if (!handle->Resume())
+        return result;
     result = kSuccess;
     return result;
 }
@@ -245,34 +183,20 @@ ErrorCode Thread::Start(ErrorCode& result, void* argument)
 ErrorCode Thread::Join(ErrorCode& result, std::uint32_t* results, std::uint32_t timeoutMs)
 {
     result = kThreadOperationFailed;
-    if (m_impl == nullptr || !m_impl->hasHandle)
+    if (m_impl == nullptr || m_impl->handle == nullptr)
         return result;
-    int joined;
-    if (timeoutMs == kInfiniteWait)
+    switch (m_impl->handle->Join(timeoutMs))
     {
-        joined = pthread_join(m_impl->handle, nullptr);
-    }
-    else
-    {
-        timespec deadline;
-        clock_gettime(CLOCK_REALTIME, &deadline);
-        deadline.tv_sec += timeoutMs / 1000;
-        deadline.tv_nsec += static_cast<long>(timeoutMs % 1000) * 1000000L;
-        if (deadline.tv_nsec >= 1000000000L)
-        {
-            deadline.tv_sec += 1;
-            deadline.tv_nsec -= 1000000000L;
-        }
-        joined = pthread_timedjoin_np(m_impl->handle, nullptr, &deadline);
-    }
-    if (joined == ETIMEDOUT)
-    {
+    case platform::WaitResult::Signalled:
+        break;
+    case platform::WaitResult::Timeout:
         result = kThreadWaitTimedOut;
         return result;
-    }
-    if (joined != 0)
+    default:
         return result;
-    m_impl->hasHandle = false;
+    }
+    platform::Thread::Close(m_impl->handle);
+    m_impl->handle = nullptr;
     if (results != nullptr)
     {
         results[0] = m_impl->results[0];
@@ -294,7 +218,7 @@ std::uint32_t Thread::GetThreadId() const
 
 bool Thread::IsRunning() const
 {
-    return m_impl != nullptr && m_impl->hasHandle;
+    return m_impl != nullptr && m_impl->handle != nullptr;
 }
 
 void Thread::SetResults(std::uint32_t first, std::uint32_t second)
@@ -307,21 +231,21 @@ void Thread::SetResults(std::uint32_t first, std::uint32_t second)
 
 ErrorCode Thread::Sleep(ErrorCode& result, std::uint32_t milliseconds)
 {
-    impl::SleepMilliseconds(milliseconds);
+    platform::Sleep(milliseconds);
     result = kSuccess;
     return result;
 }
 
 ErrorCode Thread::SleepMicro(ErrorCode& result, std::uint32_t microseconds)
 {
-    impl::SleepMilliseconds(impl::MicrosecondsToSleepMilliseconds(microseconds));
+    platform::Sleep(impl::MicrosecondsToSleepMilliseconds(microseconds));
     result = kSuccess;
     return result;
 }
 
 ErrorCode Thread::Yield(ErrorCode& result)
 {
-    sched_yield();
+    platform::Sleep(0);
     result = kSuccess;
     return result;
 }
