@@ -1,6 +1,7 @@
 #include "zeb/kernel/text/KernelString.h"
 
 #include "zeb/kernel/string/StringId.h"
+#include "zeb/kernel/text/FileLayerNames.h"
 
 #include <gtest/gtest.h>
 
@@ -265,5 +266,20 @@ TEST(KernelString, WideConversion)
     EXPECT_EQ(wide, std::u16string(400, u'\u00E9'));
     ASSERT_EQ(KernelString::FromWide(wide, back), 0);
     EXPECT_EQ(back.GetString(), longUtf8);
+}
+} // namespace
+
+namespace
+{
+TEST(KernelString, FileLayerNames)
+{
+    EXPECT_EQ(zeb::filenames::AssetRoot(), "/Assets/");
+    EXPECT_EQ(zeb::filenames::DriveRoot(), "Z:/");
+    EXPECT_EQ(zeb::filenames::Workspace(), "workspace");
+    EXPECT_EQ(zeb::filenames::Public(), "public");
+    EXPECT_EQ(zeb::filenames::Convert(), "convert");
+    EXPECT_EQ(zeb::filenames::Develop(), "develop");
+    EXPECT_EQ(zeb::filenames::Release(), "release");
+    EXPECT_EQ(&zeb::filenames::Release(), &zeb::filenames::Release());
 }
 } // namespace
