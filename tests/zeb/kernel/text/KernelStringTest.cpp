@@ -1,5 +1,6 @@
 #include "zeb/kernel/text/KernelString.h"
 
+#include "zeb/kernel/container/HashMap.h"
 #include "zeb/kernel/string/StringId.h"
 #include "zeb/kernel/text/FileLayerNames.h"
 
@@ -281,5 +282,29 @@ TEST(KernelString, FileLayerNames)
     EXPECT_EQ(zeb::filenames::Develop(), "develop");
     EXPECT_EQ(zeb::filenames::Release(), "release");
     EXPECT_EQ(&zeb::filenames::Release(), &zeb::filenames::Release());
+}
+} // namespace
+
+namespace
+{
+TEST(KernelString, KeysTheKernelHashMaps)
+{
+    zeb::HashMap<KernelString, int> map;
+    map.Insert(KernelString("alpha"), 1);
+    map.Insert(KernelString("beta"), 2);
+    KernelString key("al");
+    key += "pha";
+    ASSERT_NE(map.FindValue(key), nullptr);
+    EXPECT_EQ(*map.FindValue(key), 1);
+    EXPECT_EQ(map.FindValue(KernelString("gamma")), nullptr);
+    // A C text meets an equal kernel string through the same name hash.
+    const char* text = "beta";
+    auto it = map.FindComparable(text, zeb::HashString64(text));
+    ASSERT_NE(it, map.end());
+
+    zeb::HashSet<KernelString> set;
+    EXPECT_TRUE(set.Insert(KernelString("x")));
+    EXPECT_FALSE(set.Insert(KernelString("x")));
+    EXPECT_TRUE(set.Contains(KernelString("x")));
 }
 } // namespace
