@@ -30,7 +30,7 @@ constexpr const char* kKeyNames[kKeyCount] = {
     "product_name", "argc",       "argv",     "application_dir",
 };
 
-// The compiled defaults. The two processor counts are filled in when the store starts.
+// The compiled defaults; the two processor counts are read when the store starts.
 constexpr std::uint8_t kTypeCodes[] = {
     kTypeInteger,
     kTypeInteger,
@@ -52,8 +52,6 @@ constexpr std::uint8_t kTypeCodes[] = {
     kTypeText,
     0, // application_dir
 };
-constexpr std::size_t kCpuCoreDefault = 3;
-constexpr std::size_t kProcessorCoreCountDefault = 4;
 const char* const kDefaultTexts[] = {"MORVEX", "unknown", "", ""};
 
 using Name = base::impl::HeapString;
@@ -374,9 +372,10 @@ Result Initialize()
         return result::kOutOfMemory;
     g_store.store(new (block) Store(), std::memory_order_release);
 
+    // In the order of the type codes: screen_size (2), fullscreen, cpu_core, processor_core_count,
+    // argc. The processor counts are read now, so a restarted store sees the current affinity.
     const std::int32_t integers[] = {1280, 720, 0, base::GetProcessorCount(), base::GetProcessorCoreCount(),
                                      0};
-    static_assert(kCpuCoreDefault == 3 && kProcessorCoreCountDefault == 4);
     const impl::DefaultTable table = {
         kTypeCodes,    sizeof(kTypeCodes),      integers, std::size(integers), nullptr, 0,
         kDefaultTexts, std::size(kDefaultTexts)};

@@ -9,6 +9,20 @@ namespace vorta
 {
 namespace
 {
+// Takes one from a start counter: false when it was already 0. `last` tells whether it was the
+// last holder.
+bool Release(std::atomic<std::int32_t>& counter, bool& last)
+{
+    std::int32_t count = counter.load(std::memory_order_acquire);
+    do
+    {
+        if (count == 0)
+            return false;
+    } while (!counter.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel));
+    last = count == 1;
+    return true;
+}
+
 // The stand-in timer library: counted like every framework library, it owns the time base.
 std::atomic<std::int32_t> g_standInStarts{0};
 
@@ -22,13 +36,10 @@ Result StandInStart()
 
 Result StandInEnd()
 {
-    std::int32_t count = g_standInStarts.load(std::memory_order_acquire);
-    do
-    {
-        if (count == 0)
-            return result::kNotStarted;
-    } while (!g_standInStarts.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel));
-    if (count == 1)
+    bool last = false;
+    if (!Release(g_standInStarts, last))
+        return result::kNotStarted;
+    if (last)
         time::FinalizeBase();
     return result::kOk;
 }
@@ -43,20 +54,6 @@ Result StartTimerLibrary()
 Result EndTimerLibrary()
 {
     return g_timerEnd.load(std::memory_order_acquire)();
-}
-
-// Takes one from a start counter: false when it was already 0. `last` tells whether it was the
-// last holder.
-bool Release(std::atomic<std::int32_t>& counter, bool& last)
-{
-    std::int32_t count = counter.load(std::memory_order_acquire);
-    do
-    {
-        if (count == 0)
-            return false;
-    } while (!counter.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel));
-    last = count == 1;
-    return true;
 }
 
 std::atomic<std::int32_t> g_systemStarts{0};
