@@ -27,6 +27,10 @@ struct Node
     Node* left;
     Node* right;
     std::uint32_t level;
+    // A second hash of the text, ordered after the checksum and the length: byte sums of names
+    // that differ only in the order of their characters tie often, and without it each tie
+    // costs a comparison of the texts.
+    std::uint32_t mix;
 };
 static_assert(sizeof(Node) <= StringPool::kCellSize, "a node must fit a constant's cell");
 static_assert(alignof(Node) <= alignof(StringCell), "a constant's cell must be aligned for a node");
@@ -49,25 +53,57 @@ struct Key
 {
     std::uint64_t checksum;
     std::uint32_t length;
+    std::uint32_t mix;
     const char* text;
 };
 
-int Compare(const Key& a, const StringRecord& b)
+// Eight bytes at a time, so short names cost a couple of multiplies.
+std::uint32_t Mix(const char* text, std::uint32_t length)
 {
-    if (a.checksum != b.checksum)
+    std::uint64_t h = length;
+    std::uint32_t i = 0;
+    for (; i + 8 <= length; i += 8)
     {
-        return a.checksum < b.checksum ? -1 : 1;
+        std::uint64_t w;
+        std::memcpy(&w, text + i, 8);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
     }
-    if (a.length != b.length)
+    if (i < length)
     {
-        return a.length < b.length ? -1 : 1;
+        std::uint64_t w = 0;
+        std::memcpy(&w, text + i, length - i);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
     }
-    return a.length == 0 ? 0 : std::memcmp(a.text, b.text, a.length); // unsigned bytes
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-Key KeyOf(const StringRecord& r)
+Key MakeKey(const char* text, std::uint32_t length)
 {
-    return {r.checksum, r.length, r.text};
+    return {StringPool::Checksum(text, length), length, Mix(text, length), text};
+}
+
+int Compare(const Key& a, const Node& b)
+{
+    if (a.checksum != b.record.checksum)
+    {
+        return a.checksum < b.record.checksum ? -1 : 1;
+    }
+    if (a.length != b.record.length)
+    {
+        return a.length < b.record.length ? -1 : 1;
+    }
+    if (a.mix != b.mix)
+    {
+        return a.mix < b.mix ? -1 : 1;
+    }
+    return a.length == 0 ? 0 : std::memcmp(a.text, b.record.text, a.length); // unsigned bytes
+}
+
+Key KeyOf(const Node& n)
+{
+    return {n.record.checksum, n.record.length, n.mix, n.record.text};
 }
 
 std::uint32_t Level(const Node* n)
@@ -109,7 +145,7 @@ Node* TreeInsert(Node* t, Node* n)
         n->level = 1;
         return n;
     }
-    if (Compare(KeyOf(n->record), t->record) < 0)
+    if (Compare(KeyOf(*n), *t) < 0)
     {
         t->left = TreeInsert(t->left, n);
     }
@@ -162,7 +198,7 @@ Node* TreeRemove(Node* t, const Key& k)
     {
         return nullptr;
     }
-    const int c = Compare(k, t->record);
+    const int c = Compare(k, *t);
     if (c < 0)
     {
         t->left = TreeRemove(t->left, k);
@@ -192,7 +228,7 @@ Node* TreeFind(Node* t, const Key& k)
 {
     while (t != nullptr)
     {
-        const int c = Compare(k, t->record);
+        const int c = Compare(k, *t);
         if (c == 0)
         {
             return t;
@@ -203,14 +239,14 @@ Node* TreeFind(Node* t, const Key& k)
 }
 
 // Checks order and the AA levels; returns the number of nodes, or -1 on a fault.
-long TreeCheck(const Node* t, const StringRecord* low, const StringRecord* high)
+long TreeCheck(const Node* t, const Node* low, const Node* high)
 {
     if (t == nullptr)
     {
         return 0;
     }
-    if ((low != nullptr && Compare(KeyOf(*low), t->record) >= 0) ||
-        (high != nullptr && Compare(KeyOf(t->record), *high) >= 0))
+    if ((low != nullptr && Compare(KeyOf(*low), *t) >= 0) ||
+        (high != nullptr && Compare(KeyOf(*t), *high) >= 0))
     {
         return -1;
     }
@@ -230,8 +266,8 @@ long TreeCheck(const Node* t, const StringRecord* low, const StringRecord* high)
     {
         return -1;
     }
-    const long l = TreeCheck(t->left, low, &t->record);
-    const long r = TreeCheck(t->right, &t->record, high);
+    const long l = TreeCheck(t->left, low, t);
+    const long r = TreeCheck(t->right, t, high);
     return l < 0 || r < 0 ? -1 : l + r + 1;
 }
 
@@ -347,7 +383,7 @@ void FreeText(const char* text)
 // Removes a counted record whose last holder has gone; the pool's lock is held.
 void RemoveRecord(StringRecord* r)
 {
-    g_pool.root = TreeRemove(g_pool.root, KeyOf(*r));
+    g_pool.root = TreeRemove(g_pool.root, KeyOf(*NodeOf(r)));
     --g_pool.recordCount;
     FreeText(r->text);
     ReturnCell(NodeOf(r));
@@ -509,7 +545,7 @@ StringRecord* String::Intern(const char* text, std::uint32_t length)
     {
         return &g_emptyRecord;
     }
-    const Key key{StringPool::Checksum(text, length), length, text};
+    const Key key = MakeKey(text, length);
     ScopedLock lock(g_pool.lock);
     if (Node* found = TreeFind(g_pool.root, key))
     {
@@ -533,7 +569,7 @@ StringRecord* String::Intern(const char* text, std::uint32_t length)
         g_pool.freeCells = cell;
         return &g_emptyRecord;
     }
-    Node* node = new (cell) Node{{copy, length, {1}, {0}, key.checksum}, nullptr, nullptr, 1};
+    Node* node = new (cell) Node{{copy, length, {1}, {0}, key.checksum}, nullptr, nullptr, 1, key.mix};
     g_pool.root = TreeInsert(g_pool.root, node);
     ++g_pool.recordCount;
     return &node->record;
@@ -550,7 +586,7 @@ StringRecord* String::InternRecord(const char* text, std::uint32_t length, void*
     {
         return Intern(text, length);
     }
-    const Key key{StringPool::Checksum(text, length), length, text};
+    const Key key = MakeKey(text, length);
     ScopedLock lock(g_pool.lock);
     if (Node* found = TreeFind(g_pool.root, key))
     {
@@ -560,8 +596,8 @@ StringRecord* String::InternRecord(const char* text, std::uint32_t length, void*
         }
         return &found->record;
     }
-    Node* node =
-        new (cell) Node{{text, length, {2}, {StringRecord::kPermanent}, key.checksum}, nullptr, nullptr, 1};
+    Node* node = new (cell)
+        Node{{text, length, {2}, {StringRecord::kPermanent}, key.checksum}, nullptr, nullptr, 1, key.mix};
     g_pool.root = TreeInsert(g_pool.root, node);
     ++g_pool.recordCount;
     return &node->record;
