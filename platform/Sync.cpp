@@ -12,8 +12,6 @@ namespace platform
 {
 namespace
 {
-thread_local std::uint32_t t_threadId = 0;
-
 void FutexWait(std::atomic<std::uint32_t>* word, std::uint32_t expected)
 {
     // EAGAIN (the word changed) and EINTR both just send the caller round its loop again.
@@ -88,10 +86,9 @@ WaitResult WaitUntil(pthread_mutex_t* mutex, pthread_cond_t* cond, std::uint32_t
 }
 } // namespace
 
-std::uint32_t CurrentThreadId()
+std::uint32_t detail::FetchThreadId()
 {
-    if (t_threadId == 0)
-        t_threadId = static_cast<std::uint32_t>(syscall(SYS_gettid));
+    t_threadId = static_cast<std::uint32_t>(syscall(SYS_gettid));
     return t_threadId;
 }
 
@@ -108,11 +105,15 @@ void CriticalSection::Acquire()
     std::uint32_t expected = 0;
     if (m_state.compare_exchange_strong(expected, 1, std::memory_order_acquire))
         return;
-    // Spin while the holder is likely to leave soon; only free-looking words are tried.
+    // Spin while the holder is likely to leave soon; only free-looking words are tried. Once
+    // others sleep on the word the lock is handed along a queue and spinning only burns time.
     for (std::uint32_t spin = SpinCount(); spin != 0; --spin)
     {
         CpuRelax();
-        if (m_state.load(std::memory_order_relaxed) == 0)
+        const std::uint32_t state = m_state.load(std::memory_order_relaxed);
+        if (state == 2)
+            break;
+        if (state == 0)
         {
             expected = 0;
             if (m_state.compare_exchange_strong(expected, 1, std::memory_order_acquire))
@@ -122,19 +123,6 @@ void CriticalSection::Acquire()
     // Mark the word contended and sleep until a leave hands it over.
     while (m_state.exchange(2, std::memory_order_acquire) != 0)
         FutexWait(&m_state, 2);
-}
-
-void CriticalSection::Enter()
-{
-    const std::uint32_t self = CurrentThreadId();
-    if (m_owner.load(std::memory_order_relaxed) == self)
-    {
-        ++m_recursion;
-        return;
-    }
-    Acquire();
-    m_owner.store(self, std::memory_order_relaxed);
-    m_recursion = 1;
 }
 
 bool CriticalSection::TryEnter()
@@ -153,16 +141,9 @@ bool CriticalSection::TryEnter()
     return true;
 }
 
-bool CriticalSection::Leave()
+void CriticalSection::WakeOne()
 {
-    if (m_owner.load(std::memory_order_relaxed) != CurrentThreadId())
-        return false;
-    if (--m_recursion != 0)
-        return true;
-    m_owner.store(0, std::memory_order_relaxed);
-    if (m_state.exchange(0, std::memory_order_release) == 2)
-        FutexWakeOne(&m_state);
-    return true;
+    FutexWakeOne(&m_state);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,8 +18,18 @@ enum class WaitResult
     Failed,
 };
 
+namespace detail
+{
+inline thread_local std::uint32_t t_threadId = 0;
+std::uint32_t FetchThreadId();
+} // namespace detail
+
 // Kernel id of the calling thread (never 0).
-std::uint32_t CurrentThreadId();
+inline std::uint32_t CurrentThreadId()
+{
+    const std::uint32_t id = detail::t_threadId;
+    return id != 0 ? id : detail::FetchThreadId();
+}
 
 // Recursive lock on a futex word. Constant-initialisable, so one in static storage is usable by any
 // static initialiser regardless of order. Enter spins up to the spin count before it sleeps.
@@ -30,10 +40,34 @@ public:
     CriticalSection(const CriticalSection&) = delete;
     CriticalSection& operator=(const CriticalSection&) = delete;
 
-    void Enter();
+    void Enter()
+    {
+        const std::uint32_t self = CurrentThreadId();
+        if (m_owner.load(std::memory_order_relaxed) == self)
+        {
+            ++m_recursion;
+            return;
+        }
+        std::uint32_t expected = 0;
+        if (!m_state.compare_exchange_strong(expected, 1, std::memory_order_acquire,
+                                             std::memory_order_relaxed))
+            Acquire();
+        m_owner.store(self, std::memory_order_relaxed);
+        m_recursion = 1;
+    }
     bool TryEnter();
     // False (and nothing changes) when the calling thread does not own the section.
-    bool Leave();
+    bool Leave()
+    {
+        if (m_owner.load(std::memory_order_relaxed) != CurrentThreadId())
+            return false;
+        if (--m_recursion != 0)
+            return true;
+        m_owner.store(0, std::memory_order_relaxed);
+        if (m_state.exchange(0, std::memory_order_release) == 2)
+            WakeOne();
+        return true;
+    }
 
     void SetSpinCount(std::uint32_t spinCount) { m_spinCount.store(spinCount, std::memory_order_relaxed); }
     std::uint32_t SpinCount() const { return m_spinCount.load(std::memory_order_relaxed); }
@@ -42,6 +76,7 @@ public:
 
 private:
     void Acquire();
+    void WakeOne();
 
     std::atomic<std::uint32_t> m_state{0}; // 0 free, 1 held, 2 held with sleepers
     std::atomic<std::uint32_t> m_owner{0}; // kernel thread id of the holder

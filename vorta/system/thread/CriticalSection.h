@@ -26,8 +26,20 @@ public:
     Result Initialize();
     void Finalize();
 
-    Result Lock();
-    Result Unlock();
+    Result Lock()
+    {
+        if (!m_initialized)
+            return result::kSyncNeverCreated;
+        m_section.Enter();
+        return result::kOk;
+    }
+    // Leaving a section this thread does not hold would hand the lock to nobody: 0x18000001.
+    Result Unlock()
+    {
+        if (!m_initialized)
+            return result::kSyncNeverCreated;
+        return m_section.Leave() ? result::kOk : result::kSyncWaitFailed;
+    }
     // 0 when the section was entered, 0x18000002 when another thread holds it.
     Result TryLock();
 
