@@ -15,10 +15,21 @@ namespace
 std::atomic<std::uint64_t> g_frequency{platform::time::kCounterFrequency};
 std::atomic<bool> g_hasCounter{true};
 std::atomic<bool> g_periodRaised{false};
+// Whole ticks per microsecond and per millisecond, or 0 when the frequency is not a multiple:
+// the common case then needs one 64-bit division.
+std::atomic<std::uint64_t> g_wholeTicksPerMicrosecond{platform::time::kCounterFrequency / 1000000ull};
+std::atomic<std::uint64_t> g_wholeTicksPerMillisecond{platform::time::kCounterFrequency / 1000ull};
 
 // ticks * unitsPerSecond / frequency, exact and truncated; saturates instead of wrapping.
-std::int64_t Scale(std::uint64_t ticks, std::uint64_t unitsPerSecond)
+std::int64_t Scale(std::uint64_t ticks, std::uint64_t unitsPerSecond, std::uint64_t wholeTicksPerUnit)
 {
+    if (wholeTicksPerUnit != 0)
+    {
+        const std::uint64_t units = ticks / wholeTicksPerUnit;
+        return units > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                   ? std::numeric_limits<std::int64_t>::max()
+                   : static_cast<std::int64_t>(units);
+    }
     const unsigned __int128 scaled =
         static_cast<unsigned __int128>(ticks) * unitsPerSecond / g_frequency.load(std::memory_order_relaxed);
     constexpr auto kMax = static_cast<unsigned __int128>(std::numeric_limits<std::int64_t>::max());
@@ -31,7 +42,12 @@ namespace impl
 void SetFrequency(std::uint64_t frequency)
 {
     g_hasCounter.store(frequency != 0, std::memory_order_relaxed);
-    g_frequency.store(frequency != 0 ? frequency : 1000, std::memory_order_relaxed);
+    const std::uint64_t effective = frequency != 0 ? frequency : 1000;
+    g_frequency.store(effective, std::memory_order_relaxed);
+    g_wholeTicksPerMicrosecond.store(effective % 1000000ull == 0 ? effective / 1000000ull : 0,
+                                     std::memory_order_relaxed);
+    g_wholeTicksPerMillisecond.store(effective % 1000ull == 0 ? effective / 1000ull : 0,
+                                     std::memory_order_relaxed);
 }
 } // namespace impl
 
@@ -74,12 +90,12 @@ double GetTicksPerMillisecond()
 // slower than 1 MHz would otherwise round its rate to 0 and report ticks as microseconds.
 std::int64_t TicksToMicroseconds(std::uint64_t ticks)
 {
-    return Scale(ticks, 1000000ull);
+    return Scale(ticks, 1000000ull, g_wholeTicksPerMicrosecond.load(std::memory_order_relaxed));
 }
 
 std::int64_t TicksToMilliseconds(std::uint64_t ticks)
 {
-    return Scale(ticks, 1000ull);
+    return Scale(ticks, 1000ull, g_wholeTicksPerMillisecond.load(std::memory_order_relaxed));
 }
 
 std::uint64_t MillisecondsToMicroseconds(std::uint32_t milliseconds)
