@@ -9,19 +9,6 @@ namespace zeb::concurrent::impl
 {
 namespace
 {
-constexpr std::uint32_t WriteIndex(std::uint64_t pair)
-{
-    return static_cast<std::uint32_t>(pair);
-}
-constexpr std::uint32_t ReadIndex(std::uint64_t pair)
-{
-    return static_cast<std::uint32_t>(pair >> 32);
-}
-constexpr std::uint64_t MakePair(std::uint32_t write, std::uint32_t read)
-{
-    return (static_cast<std::uint64_t>(read) << 32) | write;
-}
-
 // A slot can stay busy while another thread copies; spin briefly, then let that thread run.
 inline void Backoff(std::uint32_t& attempts)
 {
@@ -84,19 +71,43 @@ QueueBase::QueueBase(std::uint32_t capacity, std::uint32_t elementSize, std::uin
 
 QueueBase::~QueueBase()
 {
-    delete[] m_slots.load(std::memory_order_relaxed);
+    Slot* slots = m_slots.load(std::memory_order_relaxed);
+    if (slots != nullptr && !m_inline)
+    {
+        for (std::uint32_t i = 0; i <= m_slotMask.load(std::memory_order_relaxed); ++i)
+        {
+            if (void* cell = CellOf(&slots[i]))
+                FreeCell(cell);
+        }
+    }
+    delete[] slots;
     if (m_elements != nullptr)
         ::operator delete(m_elements, std::align_val_t(m_cellAlignment), std::nothrow);
 }
 
-QueueBase::Slot* QueueBase::Push(void* cell)
+std::uint32_t QueueBase::GetCount() const
 {
+    const std::uint32_t read = m_read.load(std::memory_order_acquire);
+    const std::uint32_t write = m_write.load(std::memory_order_acquire);
+    return write - read;
+}
+
+// The two indices are read one after the other, each side reading its own index first. The index
+// read second is at least as new, so "full" (write - read >= capacity) and "empty" (read ==
+// write) are true at the moment of that second read; a stale first index only makes the
+// compare-and-exchange below fail and the loop start again.
+QueueBase::Slot* QueueBase::Push(void*& spare, bool& allocationFailed)
+{
+    allocationFailed = false;
     std::uint32_t attempts = 0;
     for (;;)
     {
-        std::uint64_t pair = m_indices.load(std::memory_order_acquire);
-        const std::uint32_t write = WriteIndex(pair);
-        if (write - ReadIndex(pair) >= m_capacity.load(std::memory_order_relaxed))
+        std::uint32_t write = m_write.load(std::memory_order_acquire);
+        const std::uint32_t read = m_read.load(std::memory_order_acquire);
+        const std::uint32_t used = write - read;
+        if (used > 0x80000000u)
+            continue; // our write index is stale: consumers have passed it
+        if (used >= m_capacity.load(std::memory_order_relaxed))
             return nullptr;
         Slot* slot =
             &m_slots.load(std::memory_order_relaxed)[write & m_slotMask.load(std::memory_order_relaxed)];
@@ -106,12 +117,27 @@ QueueBase::Slot* QueueBase::Push(void* cell)
             Backoff(attempts); // the previous occupant is still being read
             continue;
         }
-        if (!m_indices.compare_exchange_weak(pair, MakePair(write + 1, ReadIndex(pair)),
-                                             std::memory_order_acq_rel, std::memory_order_relaxed))
+        // A free slot changes only when index `write` is claimed, so once the exchange below
+        // succeeds the cell seen here is still the slot's.
+        const std::uintptr_t own = word & ~(kBusy | kFree);
+        if (own == 0 && spare == nullptr)
+        {
+            spare = AllocateCell();
+            if (spare == nullptr)
+            {
+                allocationFailed = true;
+                return nullptr;
+            }
+        }
+        if (!m_write.compare_exchange_weak(write, write + 1, std::memory_order_acq_rel,
+                                           std::memory_order_relaxed))
             continue;
-        m_count.fetch_add(1, std::memory_order_relaxed);
-        const std::uintptr_t address =
-            cell != nullptr ? reinterpret_cast<std::uintptr_t>(cell) : (word & ~(kBusy | kFree));
+        std::uintptr_t address = own;
+        if (address == 0)
+        {
+            address = reinterpret_cast<std::uintptr_t>(spare);
+            spare = nullptr;
+        }
         slot->store(address | kBusy, std::memory_order_release);
         return slot;
     }
@@ -122,9 +148,9 @@ QueueBase::Slot* QueueBase::Pop()
     std::uint32_t attempts = 0;
     for (;;)
     {
-        std::uint64_t pair = m_indices.load(std::memory_order_acquire);
-        const std::uint32_t read = ReadIndex(pair);
-        if (read == WriteIndex(pair))
+        std::uint32_t read = m_read.load(std::memory_order_acquire);
+        const std::uint32_t write = m_write.load(std::memory_order_acquire);
+        if (read == write)
             return nullptr;
         Slot* slot =
             &m_slots.load(std::memory_order_relaxed)[read & m_slotMask.load(std::memory_order_relaxed)];
@@ -133,10 +159,9 @@ QueueBase::Slot* QueueBase::Pop()
             Backoff(attempts); // claimed, but its producer is still copying
             continue;
         }
-        if (!m_indices.compare_exchange_weak(pair, MakePair(WriteIndex(pair), read + 1),
-                                             std::memory_order_acq_rel, std::memory_order_relaxed))
+        if (!m_read.compare_exchange_weak(read, read + 1, std::memory_order_acq_rel,
+                                          std::memory_order_relaxed))
             continue;
-        m_count.fetch_sub(1, std::memory_order_relaxed);
         slot->fetch_or(kBusy, std::memory_order_acq_rel);
         return slot;
     }
@@ -145,9 +170,9 @@ QueueBase::Slot* QueueBase::Pop()
 bool QueueBase::Grow(std::uint32_t additional)
 {
     ScopedRWSpinLock hold(m_growthLock, true);
-    const std::uint64_t pair = m_indices.load(std::memory_order_acquire);
-    const std::uint32_t read = ReadIndex(pair);
-    const std::uint32_t write = WriteIndex(pair);
+    // Nobody pushes or pops under the write lock: the indices stand still.
+    const std::uint32_t read = m_read.load(std::memory_order_acquire);
+    const std::uint32_t write = m_write.load(std::memory_order_acquire);
     const std::uint32_t capacity = m_capacity.load(std::memory_order_relaxed);
     if (write - read < capacity && capacity != 0)
         return true; // someone else made room meanwhile
@@ -162,10 +187,16 @@ bool QueueBase::Grow(std::uint32_t additional)
         if (fresh == nullptr)
             return false;
         Slot* old = m_slots.load(std::memory_order_relaxed);
-        // Nobody pushes or pops under the write lock, so every slot in [read, write) is filled.
+        // Every slot in [read, write) is filled; all others are free.
         for (std::uint32_t i = read; i != write; ++i)
             fresh[i & (newCount - 1)].store(old[i & oldMask].load(std::memory_order_relaxed),
                                             std::memory_order_relaxed);
+        // The free slots' cells stay behind in the old array: give them back.
+        for (std::uint32_t i = write; i != read + oldMask + 1; ++i)
+        {
+            if (void* cell = CellOf(&old[i & oldMask]))
+                FreeCell(cell);
+        }
         m_slots.store(fresh, std::memory_order_relaxed);
         m_slotMask.store(newCount - 1, std::memory_order_relaxed);
         delete[] old;
@@ -186,36 +217,30 @@ void QueueBase::FreeCell(void* cell)
 
 bool QueueBase::PushElement(const void* element)
 {
-    void* cell = nullptr;
-    if (!m_inline)
-    {
-        cell = AllocateCell();
-        if (cell == nullptr)
-            return false;
-    }
+    void* spare = nullptr;
+    bool pushed = false;
     for (;;)
     {
         // Growth must not replace the slot array under a producer that has claimed a slot and not
         // yet filled it, so the claim and the copy happen under the growth lock for reading.
         if (m_growable)
             m_growthLock.Acquire();
-        if (Slot* slot = Push(cell))
+        bool allocationFailed = false;
+        Slot* slot = Push(spare, allocationFailed);
+        if (slot != nullptr)
         {
             CopyElement(CellOf(slot), element);
             MarkFilled(slot);
-            if (m_growable)
-                m_growthLock.Release();
-            return true;
+            pushed = true;
         }
         if (m_growable)
             m_growthLock.Release();
-        if (!m_growable || !Grow(GetCapacity()))
-        {
-            if (cell != nullptr)
-                FreeCell(cell);
-            return false;
-        }
+        if (pushed || allocationFailed || !m_growable || !Grow(GetCapacity()))
+            break;
     }
+    if (spare != nullptr)
+        FreeCell(spare);
+    return pushed;
 }
 
 bool QueueBase::PopOne(void* out)
@@ -227,9 +252,7 @@ bool QueueBase::PopOne(void* out)
     if (out != nullptr)
         MoveElementOut(out, cell);
     DestroyElement(cell);
-    if (!m_inline)
-        FreeCell(cell);
-    MarkFree(slot);
+    MarkFree(slot); // the slot keeps the cell for the next push into it
     return true;
 }
 

@@ -4,7 +4,8 @@
 // its state in the two low bits, so a slot is never reused before the copy into or out of it ends.
 //
 // A queue is fixed or growable. A fixed queue may keep its elements inline in one block; otherwise
-// every element lives in a cell of its own. A growable queue doubles when a push finds it full.
+// every element lives in a cell of its own, allocated by the first push into a slot and kept by
+// the slot for the pushes after it. A growable queue doubles when a push finds it full.
 #include "zeb/kernel/thread/SpinLock.h"
 
 #include <atomic>
@@ -37,9 +38,11 @@ public:
     // Copy-constructs the element at `source` into the raw cell `destination`.
     virtual void CopyElement(void* destination, const void* source) = 0;
 
-    // Claims the slot at the write index, storing `cell` in it (null: keep the slot's inline cell),
-    // busy. Null when the queue is full; the caller then grows it or gives up.
-    Slot* Push(void* cell);
+    // Claims the slot at the write index, busy, with a cell for the element: the slot's own (inline,
+    // or left by an earlier element) or else `spare`, which is then taken (null). When the slot has
+    // none and `spare` is null, a cell is allocated first. Null when the queue is full or that
+    // allocation fails (`allocationFailed`); for a full queue the caller grows it or gives up.
+    Slot* Push(void*& spare, bool& allocationFailed);
     // Claims the filled slot at the read index, busy. Null when the queue is empty.
     Slot* Pop();
     static void MarkFilled(Slot* slot) { slot->fetch_and(~kBusy, std::memory_order_release); }
@@ -56,7 +59,8 @@ public:
     // when the memory for it cannot be had.
     bool Grow(std::uint32_t additional);
 
-    std::uint32_t GetCount() const { return m_count.load(std::memory_order_relaxed); }
+    // Elements pushed and not yet popped; exact whenever no push or pop is under way.
+    std::uint32_t GetCount() const;
     std::uint32_t GetCapacity() const { return m_capacity.load(std::memory_order_relaxed); }
     bool IsGrowable() const { return m_growable; }
     bool HasInlineStorage() const { return m_inline; }
@@ -76,11 +80,11 @@ private:
     void FreeCell(void* cell);
     bool PopOne(void* out);
 
-    // Write index in the low half, read index in the high half, read and changed as one word so
-    // that fullness and emptiness are judged on a consistent pair.
-    std::atomic<std::uint64_t> m_indices{0};
-    std::atomic<Slot*> m_slots{nullptr};
-    std::atomic<std::uint32_t> m_count{0};
+    // Producers race on the write index and consumers on the read index; each sits on a cache line
+    // of its own so that the two sides do not slow each other down.
+    alignas(64) std::atomic<std::uint32_t> m_write{0};
+    alignas(64) std::atomic<std::uint32_t> m_read{0};
+    alignas(64) std::atomic<Slot*> m_slots{nullptr};
     std::atomic<std::uint32_t> m_capacity{0};
     // Slots are a power of two at least the capacity, so that index i always maps to slot
     // i & mask, also across the wrap of the 32-bit counters.
