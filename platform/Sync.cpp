@@ -88,6 +88,9 @@ WaitResult WaitUntil(pthread_mutex_t* mutex, pthread_cond_t* cond, std::uint32_t
 
 std::uint32_t detail::FetchThreadId()
 {
+    // A forked child's only thread has a new id: forget the parent's.
+    static const bool forkHook = pthread_atfork(nullptr, nullptr, [] { detail::t_threadId = 0; }) == 0;
+    (void)forkHook;
     t_threadId = static_cast<std::uint32_t>(syscall(SYS_gettid));
     return t_threadId;
 }

@@ -39,7 +39,7 @@ public:
     WaitResult Join(std::uint32_t timeoutMs, std::uint32_t* exitCode = nullptr);
     bool HasEnded();
     // Gives up the handle. A thread still running goes on by itself; one never resumed is
-    // released without calling its entry.
+    // released without calling its entry. No other call on the handle may be in progress.
     static void Close(Thread* thread);
 
     std::uint32_t Id() const { return m_id; }

@@ -3,6 +3,9 @@
 #include "platform/Thread.h"
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -269,5 +272,23 @@ TEST(PlatformInterlocked, ConcurrentIncrementsAreNotLost)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(word, 200000);
+}
+} // namespace
+
+namespace
+{
+TEST(PlatformThreadId, AForkedChildSeesItsOwnId)
+{
+    const std::uint32_t parent = platform::CurrentThreadId();
+    ASSERT_EQ(parent, static_cast<std::uint32_t>(syscall(SYS_gettid)));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(platform::CurrentThreadId() == static_cast<std::uint32_t>(getpid()) ? 0 : 1);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(platform::CurrentThreadId(), parent);
 }
 } // namespace
