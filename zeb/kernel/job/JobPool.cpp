@@ -2,6 +2,7 @@
 
 #include "platform/Thread.h"
 #include "platform/Time.h"
+#include "zeb/kernel/memory/ScopeAllocator.h"
 
 #include <new>
 
@@ -62,10 +63,15 @@ void JobExecutor::Run()
             continue;
         }
         m_currentJob.store(job, std::memory_order_release);
-        const JobContext* const previousContext = GetCurrentJobContext();
-        SetCurrentJobContext(&m_jobContext);
-        job->Run(&m_jobContext);
-        SetCurrentJobContext(previousContext);
+        {
+            // The job's scratch scope: opening it makes it the thread's current scope allocator
+            // and closing it restores the previous one.
+            impl::ScopeAllocatorImpl scope(m_scratch, m_scratchSize);
+            const JobContext* const previousContext = GetCurrentJobContext();
+            SetCurrentJobContext(&m_jobContext);
+            job->Run(&m_jobContext);
+            SetCurrentJobContext(previousContext);
+        }
         m_currentJob.store(nullptr, std::memory_order_release);
         m_pool->CompleteJob(job);
     }
@@ -83,26 +89,28 @@ TaskQueue::~TaskQueue()
     Clear();
 }
 
-void TaskQueue::Push(Task* task)
+bool TaskQueue::Push(Task* task)
 {
-    ScopedSpinLock lock(m_queueLock);
-    m_queue.push_back(task);
+    return m_queue.Push(task);
 }
 
 Task* TaskQueue::Pop()
 {
-    ScopedSpinLock lock(m_queueLock);
-    if (m_queue.empty())
-        return nullptr;
-    Task* task = m_queue.front();
-    m_queue.pop_front();
-    return task;
+    Task* task = nullptr;
+    return m_queue.TryPop(&task) ? task : nullptr;
 }
 
 bool TaskQueue::IsEmpty()
 {
-    ScopedSpinLock lock(m_queueLock);
-    return m_queue.empty();
+    return m_queue.GetCount() == 0;
+}
+
+void TaskQueue::Requeue(Task* task)
+{
+    if (Push(task))
+        return;
+    task->m_state.store(kTaskCancelled, std::memory_order_release);
+    Drop(task);
 }
 
 void TaskQueue::Drop(Task* task)
@@ -126,7 +134,14 @@ ErrorCode TaskQueue::Submit(Task* task)
     // Queued before it becomes visible, so a thread that pops it at once sees it queued.
     task->m_runCount.store(0, std::memory_order_relaxed);
     task->m_state.store(kTaskQueued, std::memory_order_release);
-    Push(task);
+    if (!Push(task))
+    {
+        // Out of memory: the task stays with its owner, idle.
+        task->m_state.store(kTaskIdle, std::memory_order_release);
+        task->m_queue.store(nullptr, std::memory_order_release);
+        task->Release();
+        return kTaskNotIdle;
+    }
     return kSuccess;
 }
 
@@ -151,7 +166,7 @@ bool TaskQueue::RunOne(JobContext context)
                 {
                     task->m_delay = 0;
                     task->m_runAgain = 0;
-                    Push(task);
+                    Requeue(task);
                     it = m_delayed.erase(it);
                 }
             }
@@ -167,7 +182,7 @@ bool TaskQueue::RunOne(JobContext context)
     if (!task->TryLock())
     {
         // Being cancelled right now: look at it again later.
-        Push(task);
+        Requeue(task);
         return false;
     }
     if (task->GetState() == kTaskCancelled)
@@ -202,25 +217,24 @@ bool TaskQueue::RunOne(JobContext context)
         m_delayLock.Unlock();
     }
     else
-        Push(task);
+    {
+        task->Unlock();
+        Requeue(task);
+        return true;
+    }
     task->Unlock();
     return true;
 }
 
 void TaskQueue::Clear()
 {
-    std::deque<Task*> queued;
-    {
-        ScopedSpinLock lock(m_queueLock);
-        queued.swap(m_queue);
-    }
     std::list<Task*> delayed;
     m_delayLock.Lock();
     delayed.swap(m_delayed);
     m_delayedCount.store(0, std::memory_order_release);
     m_delayLock.Unlock();
     // A dropped task never runs again; marking it cancelled lets its owner Reset and reuse it.
-    for (Task* task : queued)
+    while (Task* task = Pop())
     {
         task->m_state.store(kTaskCancelled, std::memory_order_release);
         Drop(task);

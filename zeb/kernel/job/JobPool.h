@@ -5,6 +5,7 @@
 // a job may complete its output packets and so release their readers. Tasks run from the task
 // queue, either from task execution jobs or from any thread that lends its time (RunOneTask).
 #include "zeb/kernel/ErrorCode.h"
+#include "zeb/kernel/concurrent/Queue.h"
 #include "zeb/kernel/job/Job.h"
 #include "zeb/kernel/job/SharedObject.h"
 #include "zeb/kernel/job/ThreadPool.h"
@@ -14,7 +15,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <list>
 #include <memory>
 #include <vector>
@@ -95,13 +95,17 @@ public:
     void Clear();
 
 private:
-    void Push(Task* task);
+    // False only when the queue cannot grow (out of memory).
+    bool Push(Task* task);
     Task* Pop();
+    // Puts a task that is already queued back; one that cannot be stored is dropped as cancelled.
+    void Requeue(Task* task);
     void Drop(Task* task);
 
-    // Queued tasks in order, under their own spin lock.
-    std::deque<Task*> m_queue;
-    SpinLock m_queueLock;
+    static constexpr std::uint32_t kInitialCapacity = 32;
+
+    // Queued tasks in order; pushes and pops never block.
+    concurrent::Queue<Task*> m_queue{kInitialCapacity, true, false};
     // Tasks waiting for a re-run; each delay counts from m_lastUpdate.
     std::list<Task*> m_delayed;
     std::atomic<std::uint32_t> m_delayedCount{0};

@@ -1,6 +1,7 @@
 #include "zeb/kernel/job/JobPool.h"
 
 #include "platform/Thread.h"
+#include "zeb/kernel/memory/ScopeAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,8 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(m_sleepMs));
         sawContext =
             context != nullptr && zeb::GetCurrentJobContext() == context && context->scratch != nullptr;
+        zeb::ScopeAllocator* scope = zeb::ScopeAllocator::GetCurrent();
+        sawScope = scope != nullptr && context != nullptr && scope->GetFreeSize() == context->scratchSize;
         m_log.Add(m_name);
     }
     zeb::ErrorCode Prepare() override { return prepareResult; }
@@ -57,6 +60,7 @@ public:
 
     zeb::ErrorCode prepareResult = zeb::kSuccess;
     bool sawContext = false;
+    bool sawScope = false;
     int detached = 0;
 
 private:
@@ -176,6 +180,9 @@ TEST(JobPool, FinishRegistersSubmittedJobsWithTheirPackets)
     pool->Finish(); // generation 1: runs
     ASSERT_EQ(log.order.size(), 1u);
     EXPECT_TRUE(job->sawContext);
+    EXPECT_TRUE(job->sawScope);
+    EXPECT_EQ(zeb::ScopeAllocator::GetCurrent(), nullptr);
+    EXPECT_EQ(zeb::GetCurrentJobContext(), nullptr);
     EXPECT_EQ(other->GetCompletedGeneration(), pool->GetGeneration());
     EXPECT_EQ(job->GetState(), zeb::kJobWaiting);
 
