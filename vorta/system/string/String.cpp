@@ -661,8 +661,15 @@ String::String(std::string_view text)
 String::String(const char* text, std::uint32_t length, void* cell, std::uint32_t cellSize)
     : m_record(GetDefault())
 {
+    heap::Initialize();
     StringPool::Initialize();
     m_record = InternRecord(text, length, cell, cellSize);
+}
+
+detail::StringPoolRelease::~StringPoolRelease()
+{
+    StringPool::Finalize();
+    heap::Finalize();
 }
 
 String::String(const String& other) : m_record(other.m_record)

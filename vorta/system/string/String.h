@@ -88,7 +88,8 @@ public:
     String(const char* text, std::uint32_t length) : m_record(Intern(text, length)) {}
     explicit String(std::string_view text);
     // A constant that lives as long as the program: starts the heap system and the pool (counted)
-    // and makes a permanent record in the given static cell without copying the text.
+    // and makes a permanent record in the given static cell without copying the text. StringConstant
+    // ends those starts when it goes; a bare String built this way keeps them to the end of the run.
     String(const char* text, std::uint32_t length, void* cell, std::uint32_t cellSize);
     String(const String& other);
     String(String&& other) noexcept : m_record(other.m_record) { other.m_record = GetDefault(); }
@@ -166,13 +167,14 @@ private:
 
 namespace detail
 {
-// Ends one pool start when a constant goes; a base, so it runs after the constant's string.
+// Ends the pool and heap starts a constant took when it goes; a base, so it runs after the
+// constant's string has been released.
 struct StringPoolRelease
 {
     StringPoolRelease() = default;
     StringPoolRelease(const StringPoolRelease&) = delete;
     StringPoolRelease& operator=(const StringPoolRelease&) = delete;
-    ~StringPoolRelease() { StringPool::Finalize(); }
+    ~StringPoolRelease();
 };
 } // namespace detail
 
