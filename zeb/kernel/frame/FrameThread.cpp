@@ -2,7 +2,7 @@
 
 #include "platform/Time.h"
 #include "zeb/kernel/container/HashMap.h"
-#include "zeb/kernel/string/CityHash.h"
+#include "zeb/kernel/text/KernelString.h"
 #include "zeb/kernel/thread/SpinLock.h"
 
 #include <immintrin.h>
@@ -12,27 +12,10 @@ namespace zeb
 {
 namespace
 {
-struct FrameThreadName
-{
-    std::string text;
-    bool operator==(const FrameThreadName& other) const { return text == other.text; }
-};
-} // namespace
-
-template <> struct HashKeyTraits<FrameThreadName>
-{
-    static std::uint64_t Hash(const FrameThreadName& key)
-    {
-        return CityHash64(key.text.data(), key.text.size());
-    }
-};
-
-namespace
-{
 struct Registry
 {
     // The smallest bucket array; the node pool grows 32 nodes at a time.
-    HashMap<FrameThreadName, FrameThreadInfo*> map{0, 0, 32};
+    HashMap<KernelString, FrameThreadInfo*> map{0, 0, 32};
     SpinLock lock;
     std::atomic<std::uint8_t> stop{0};
 };
@@ -45,14 +28,14 @@ Registry& GetRegistry()
 
 FrameThreadInfo* FindLocked(Registry& registry, const char* name)
 {
-    FrameThreadInfo** found = registry.map.FindValue(FrameThreadName{name});
+    FrameThreadInfo** found = registry.map.FindValue(KernelString(name));
     return found != nullptr ? *found : nullptr;
 }
 
 // Takes the record out of the map; the caller frees it.
 FrameThreadInfo* RemoveLocked(Registry& registry, const std::string& name)
 {
-    const FrameThreadName key{name};
+    const KernelString key(name);
     FrameThreadInfo** found = registry.map.FindValue(key);
     if (found == nullptr)
         return nullptr;
@@ -80,7 +63,7 @@ FrameThreadInfo* FrameThreadInfo::Create(const char* name, float rate, FrameThre
         return nullptr;
     FrameThreadInfo* info = new FrameThreadInfo(name, owner);
     info->SetRate(rate);
-    registry.map.Insert(FrameThreadName{name}, info);
+    registry.map.Insert(KernelString(name), info);
     return info;
 }
 
