@@ -281,6 +281,8 @@ template <typename F> void TreeVisit(Node* t, F&& f)
     }
 }
 
+using TextHeap = heap::UnsafeStaticDlAllocator;
+
 struct Pool
 {
     Node* root = nullptr;
@@ -289,9 +291,8 @@ struct Pool
     std::uint32_t recordCount = 0;
     CriticalSection lock;
     // Every copied text lives here; the pool's lock serialises the allocator.
-    heap::UnsafeStaticDlAllocator* textHeap = nullptr;
-    alignas(
-        heap::UnsafeStaticDlAllocator) unsigned char textHeapStorage[sizeof(heap::UnsafeStaticDlAllocator)];
+    TextHeap* textHeap = nullptr;
+    alignas(TextHeap) unsigned char textHeapStorage[sizeof(TextHeap)];
     alignas(16) unsigned char textBuffer[StringPool::kTextHeapSize];
 };
 
@@ -434,8 +435,7 @@ Result StringPool::Initialize()
     g_pool.blocks = nullptr;
     g_pool.recordCount = 0;
     g_pool.lock.Initialize();
-    g_pool.textHeap = new (g_pool.textHeapStorage)
-        heap::UnsafeStaticDlAllocator(g_pool.textBuffer, sizeof(g_pool.textBuffer));
+    g_pool.textHeap = new (g_pool.textHeapStorage) TextHeap(g_pool.textBuffer, sizeof(g_pool.textBuffer));
     g_running.store(true, std::memory_order_release);
     return result::kOk;
 }
@@ -495,7 +495,7 @@ Result StringPool::Finalize()
         }
         g_pool.blocks = previous;
     }
-    g_pool.textHeap->~UnsafeStaticDlAllocator();
+    g_pool.textHeap->~TextHeap();
     g_pool.textHeap = nullptr;
     g_pool.lock.Finalize();
     heap::Finalize();
