@@ -29,6 +29,20 @@ QueueBase::Slot* AllocateSlots(std::uint32_t count)
     return slots;
 }
 
+// Consecutive indices go to slots on different cache lines (eight slots a line) once there are 64
+// slots or more, so producers filling neighbouring indices do not share a line. The low three bits
+// of the index become the top bits of the position: a bijection on [0, count).
+constexpr std::uint32_t SpreadShift(std::uint32_t slotCount)
+{
+    return slotCount >= 64 ? static_cast<std::uint32_t>(std::countr_zero(slotCount)) - 3 : 0;
+}
+
+inline std::uint32_t Position(std::uint32_t index, std::uint32_t mask, std::uint32_t shift)
+{
+    const std::uint32_t i = index & mask;
+    return shift == 0 ? i : (((i & 7u) << shift) | (i >> 3));
+}
+
 std::uint32_t SlotCountFor(std::uint32_t capacity)
 {
     return std::bit_ceil(capacity);
@@ -66,6 +80,7 @@ QueueBase::QueueBase(std::uint32_t capacity, std::uint32_t elementSize, std::uin
     }
     m_slots.store(slots, std::memory_order_relaxed);
     m_slotMask.store(slotCount - 1, std::memory_order_relaxed);
+    m_slotShift.store(SpreadShift(slotCount), std::memory_order_relaxed);
     m_capacity.store(capacity, std::memory_order_release);
 }
 
@@ -109,8 +124,8 @@ QueueBase::Slot* QueueBase::Push(void*& spare, bool& allocationFailed)
             continue; // our write index is stale: consumers have passed it
         if (used >= m_capacity.load(std::memory_order_relaxed))
             return nullptr;
-        Slot* slot =
-            &m_slots.load(std::memory_order_relaxed)[write & m_slotMask.load(std::memory_order_relaxed)];
+        Slot* slot = &m_slots.load(std::memory_order_relaxed)[Position(
+            write, m_slotMask.load(std::memory_order_relaxed), m_slotShift.load(std::memory_order_relaxed))];
         const std::uintptr_t word = slot->load(std::memory_order_acquire);
         if ((word & kFree) == 0)
         {
@@ -152,8 +167,8 @@ QueueBase::Slot* QueueBase::Pop()
         const std::uint32_t write = m_write.load(std::memory_order_acquire);
         if (read == write)
             return nullptr;
-        Slot* slot =
-            &m_slots.load(std::memory_order_relaxed)[read & m_slotMask.load(std::memory_order_relaxed)];
+        Slot* slot = &m_slots.load(std::memory_order_relaxed)[Position(
+            read, m_slotMask.load(std::memory_order_relaxed), m_slotShift.load(std::memory_order_relaxed))];
         if ((slot->load(std::memory_order_acquire) & (kBusy | kFree)) != 0)
         {
             Backoff(attempts); // claimed, but its producer is still copying
@@ -180,7 +195,9 @@ bool QueueBase::Grow(std::uint32_t additional)
         return false;
     const std::uint32_t newCapacity = capacity + additional;
     const std::uint32_t oldMask = m_slotMask.load(std::memory_order_relaxed);
+    const std::uint32_t oldShift = m_slotShift.load(std::memory_order_relaxed);
     const std::uint32_t newCount = SlotCountFor(newCapacity);
+    const std::uint32_t newShift = SpreadShift(newCount);
     if (newCount - 1 != oldMask)
     {
         Slot* fresh = AllocateSlots(newCount);
@@ -189,16 +206,18 @@ bool QueueBase::Grow(std::uint32_t additional)
         Slot* old = m_slots.load(std::memory_order_relaxed);
         // Every slot in [read, write) is filled; all others are free.
         for (std::uint32_t i = read; i != write; ++i)
-            fresh[i & (newCount - 1)].store(old[i & oldMask].load(std::memory_order_relaxed),
-                                            std::memory_order_relaxed);
+            fresh[Position(i, newCount - 1, newShift)].store(
+                old[Position(i, oldMask, oldShift)].load(std::memory_order_relaxed),
+                std::memory_order_relaxed);
         // The free slots' cells stay behind in the old array: give them back.
         for (std::uint32_t i = write; i != read + oldMask + 1; ++i)
         {
-            if (void* cell = CellOf(&old[i & oldMask]))
+            if (void* cell = CellOf(&old[Position(i, oldMask, oldShift)]))
                 FreeCell(cell);
         }
         m_slots.store(fresh, std::memory_order_relaxed);
         m_slotMask.store(newCount - 1, std::memory_order_relaxed);
+        m_slotShift.store(newShift, std::memory_order_relaxed);
         delete[] old;
     }
     m_capacity.store(newCapacity, std::memory_order_release);

@@ -89,6 +89,7 @@ private:
     // Slots are a power of two at least the capacity, so that index i always maps to slot
     // i & mask, also across the wrap of the 32-bit counters.
     std::atomic<std::uint32_t> m_slotMask{0};
+    std::atomic<std::uint32_t> m_slotShift{0};
     bool m_growable;
     bool m_inline;
     std::uint16_t m_elementSize;
