@@ -283,6 +283,16 @@ bool QueueBase::PopElement(void* out)
     return PopOne(out);
 }
 
+bool QueueBase::RestartIndicesAt(std::uint32_t index)
+{
+    ScopedRWSpinLock hold(m_growthLock, true);
+    if (m_read.load(std::memory_order_acquire) != m_write.load(std::memory_order_acquire))
+        return false;
+    m_read.store(index, std::memory_order_release);
+    m_write.store(index, std::memory_order_release);
+    return true;
+}
+
 void QueueBase::DiscardAll()
 {
     while (PopElement(nullptr))

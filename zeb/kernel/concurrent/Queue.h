@@ -71,6 +71,9 @@ protected:
     bool PushElement(const void* element);
     bool PopElement(void* out);
     void DiscardAll();
+    // Moves both indices of an empty, idle queue to `index` (lets tests cross the 32-bit wrap).
+    // False, and nothing changes, when the queue holds elements.
+    bool RestartIndicesAt(std::uint32_t index);
 
     virtual void MoveElementOut(void* destination, void* cell) = 0;
     virtual void DestroyElement(void* cell) = 0;

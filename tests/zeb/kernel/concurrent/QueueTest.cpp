@@ -83,6 +83,48 @@ TEST(Queue, FixedQueueWrapsAroundManyTimesInOrder)
     }
 }
 
+template <typename T> class WrapQueue : public Queue<T>
+{
+public:
+    using Queue<T>::Queue;
+    using Queue<T>::RestartIndicesAt;
+};
+
+TEST(Queue, IndicesWrapAroundThirtyTwoBitsWithoutLosingOrder)
+{
+    const Kind kinds[] = {{"fixed", false, false}, {"fixed inline", false, true}, {"growable", true, false}};
+    for (const Kind& kind : kinds)
+    {
+        SCOPED_TRACE(kind.name);
+        // 20 is not a power of two: positions must still follow the indices across the wrap.
+        WrapQueue<std::uint32_t> queue(20, kind.growable, kind.inlineStorage);
+        ASSERT_TRUE(queue.RestartIndicesAt(0xFFFFFFFFu - 30));
+        std::uint32_t next = 0;
+        std::uint32_t expected = 0;
+        for (int round = 0; round < 8; ++round)
+        {
+            for (int i = 0; i < 15; ++i)
+                ASSERT_TRUE(queue.Push(next++));
+            for (int i = 0; i < 15; ++i)
+            {
+                std::uint32_t out = 0;
+                ASSERT_TRUE(queue.TryPop(&out));
+                ASSERT_EQ(out, expected++);
+            }
+        }
+        // A growth whose live range straddles the wrap keeps the order too.
+        for (int i = 0; i < 50; ++i)
+            ASSERT_EQ(queue.Push(next++), kind.growable || i < 20);
+        if (!kind.growable)
+            next -= 30;
+        EXPECT_FALSE(queue.RestartIndicesAt(0));
+        std::uint32_t out = 0;
+        while (queue.TryPop(&out))
+            ASSERT_EQ(out, expected++);
+        EXPECT_EQ(expected, next);
+    }
+}
+
 TEST(Queue, GrowableQueueDoublesWhenFullAndKeepsOrder)
 {
     Queue<int> queue(16, true, false);
