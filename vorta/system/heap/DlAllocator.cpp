@@ -244,7 +244,8 @@ bool BackendSegmentsContain(detail::Mspace*, const void*)
 #else
 void* BackendAllocate(detail::Mspace* m, std::size_t size, std::size_t alignment)
 {
-    return detail::MspaceAllocateAligned(m, size, alignment);
+    return alignment <= 16 ? detail::MspaceAllocate(m, size)
+                           : detail::MspaceAllocateAligned(m, size, alignment);
 }
 
 void BackendFree(detail::Mspace* m, void* block)

@@ -190,8 +190,9 @@ inline std::size_t MinimumAlignment(std::size_t size)
     return size >= 2 ? 2 : 1;
 }
 
-bool SearchAndFree(void* block)
+[[gnu::noinline]] bool SearchAndFree(void* block)
 {
+    EnsureTable();
     std::uint64_t tracking = g_system.trackingSlots.load(std::memory_order_acquire);
     while (tracking != 0)
     {
@@ -211,6 +212,11 @@ void FinalizeAtExit()
 {
     Finalize();
 }
+} // namespace
+
+namespace
+{
+void* AllocateAfterTrim(Allocator* a, std::uint32_t heap, std::size_t size, std::size_t alignment);
 } // namespace
 
 Result Initialize()
@@ -236,12 +242,17 @@ Result Finalize()
 
 void* Allocate(HeapId id, std::size_t size, std::size_t alignment)
 {
-    EnsureTable();
     std::uint32_t heap = id.id == 0 ? 1 : id.id;
     Allocator* a = Slot(heap);
-    if (a == nullptr)
+    if (a == nullptr) [[unlikely]]
     {
-        return nullptr;
+        // An empty slot may only mean the table is not built yet.
+        EnsureTable();
+        a = Slot(heap);
+        if (a == nullptr)
+        {
+            return nullptr;
+        }
     }
     std::size_t minimum = MinimumAlignment(size);
     if (alignment < minimum)
@@ -253,8 +264,16 @@ void* Allocate(HeapId id, std::size_t size, std::size_t alignment)
     {
         return block;
     }
+    return AllocateAfterTrim(a, heap, size, alignment);
+}
+
+namespace
+{
+[[gnu::noinline, gnu::cold]] void* AllocateAfterTrim(Allocator* a, std::uint32_t heap, std::size_t size,
+                                                     std::size_t alignment)
+{
     TrimAll();
-    block = a->Allocate(size, alignment);
+    void* block = a->Allocate(size, alignment);
     if (block != nullptr)
     {
         return block;
@@ -265,10 +284,11 @@ void* Allocate(HeapId id, std::size_t size, std::size_t alignment)
     }
     return nullptr;
 }
+} // namespace
 
 bool Free(HeapId id, void* block)
 {
-    EnsureTable();
+    // Before the table is built every slot is empty, and the search builds it.
     if (id.id != 0)
     {
         Allocator* a = Slot(id.id);

@@ -34,7 +34,11 @@ constexpr std::size_t kLargeScanLimit = 64;
 
 constexpr std::size_t kCacheMaxChunk = 512;
 constexpr std::size_t kCacheBins = kCacheMaxChunk / 16 - 1; // chunk sizes 32..512
-constexpr std::uint16_t kCacheDepth = 16;
+constexpr std::uint16_t kCacheDepth = 32;
+// Chunks moved between a thread's cache and the mspace under one lock.
+constexpr std::uint16_t kCacheTransfer = 16;
+// Written in the second word of a cached chunk, so a second free of it can be recognised.
+constexpr std::uintptr_t kCachedMark = 0x5eedcace0fb10c25ull;
 
 constexpr std::uint32_t kSegmentFromSystem = 1;
 
@@ -685,6 +689,7 @@ void FlushCache(ThreadCache& cache)
         while (mem != nullptr)
         {
             void* next = *static_cast<void**>(mem);
+            static_cast<std::uintptr_t*>(mem)[1] = 0;
             FreeChunk(m, ChunkOfMem(mem));
             mem = next;
         }
@@ -706,14 +711,9 @@ struct CacheRetirer
 thread_local CacheRetirer t_retirer;
 
 // True when the calling thread may cache chunks for m (claiming its cache if unclaimed).
-inline bool CacheUsable(Mspace* m)
+[[gnu::noinline]] bool ClaimCache(Mspace* m)
 {
-    Mspace* owner = t_cache.owner;
-    if (owner == m)
-    {
-        return true;
-    }
-    if (owner == nullptr && m->threadCache)
+    if (t_cache.owner == nullptr && m->threadCache)
     {
         t_cache.owner = m;
         // Touching the retirer registers its destructor for this thread's exit.
@@ -723,9 +723,103 @@ inline bool CacheUsable(Mspace* m)
     return false;
 }
 
+// True when the calling thread may cache chunks for m (claiming its cache if unclaimed).
+inline bool CacheUsable(Mspace* m)
+{
+    return t_cache.owner == m || ClaimCache(m);
+}
+
 inline std::size_t CacheIndex(std::size_t nb)
 {
     return (nb >> 4) - 2;
+}
+
+inline void PushCached(void* mem, std::size_t idx)
+{
+    auto* words = static_cast<std::uintptr_t*>(mem);
+    *static_cast<void**>(mem) = t_cache.heads[idx];
+    words[1] = kCachedMark;
+    t_cache.heads[idx] = mem;
+    ++t_cache.counts[idx];
+}
+
+inline void* PopCached(std::size_t idx)
+{
+    void* mem = t_cache.heads[idx];
+    t_cache.heads[idx] = *static_cast<void**>(mem);
+    static_cast<std::uintptr_t*>(mem)[1] = 0;
+    --t_cache.counts[idx];
+    return mem;
+}
+
+[[gnu::noinline]] bool InCacheBin(const void* block, std::size_t idx)
+{
+    for (void* mem = t_cache.heads[idx]; mem != nullptr; mem = *static_cast<void**>(mem))
+    {
+        if (mem == block)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The calling thread's bin is empty: take several chunks of the size under one lock, keep all
+// but the first in the cache and hand the first out.
+[[gnu::noinline]] void* RefillCache(Mspace* m, std::size_t nb, std::size_t idx)
+{
+    HeapLockGuard guard(m->lock, m->locked);
+    Chunk* first = AllocateChunk(m, nb);
+    if (first == nullptr)
+    {
+        return nullptr;
+    }
+    for (std::uint16_t i = 1; i < kCacheTransfer; ++i)
+    {
+        Chunk* c = AllocateChunk(m, nb);
+        if (c == nullptr)
+        {
+            break;
+        }
+        // A chunk taken whole from a slightly larger free one belongs in another bin.
+        if (Size(c) != nb)
+        {
+            FreeChunk(m, c);
+            break;
+        }
+        PushCached(MemOf(c), idx);
+    }
+    return MemOf(first);
+}
+
+[[gnu::noinline]] void* AllocateLocked(Mspace* m, std::size_t nb)
+{
+    HeapLockGuard guard(m->lock, m->locked);
+    Chunk* c = AllocateChunk(m, nb);
+    return c == nullptr ? nullptr : MemOf(c);
+}
+
+[[gnu::noinline]] void FreeLocked(Mspace* m, Chunk* c, std::size_t head)
+{
+    HeapLockGuard guard(m->lock, m->locked);
+    if ((head & kDirect) != 0)
+    {
+        FreeDirect(m, c);
+    }
+    else
+    {
+        FreeChunk(m, c);
+    }
+}
+
+// The calling thread's bin is full: give half of it back under one lock.
+[[gnu::noinline]] void DrainCacheBin(Mspace* m, std::size_t idx)
+{
+    HeapLockGuard guard(m->lock, m->locked);
+    for (std::uint16_t i = 0; i < kCacheTransfer && t_cache.heads[idx] != nullptr; ++i)
+    {
+        FreeChunk(m, ChunkOfMem(PopCached(idx)));
+    }
 }
 } // namespace
 
@@ -845,13 +939,13 @@ void* MspaceAllocate(Mspace* m, std::size_t size)
         if (mem != nullptr)
         {
             t_cache.heads[idx] = *static_cast<void**>(mem);
+            static_cast<std::uintptr_t*>(mem)[1] = 0;
             --t_cache.counts[idx];
             return mem;
         }
+        return RefillCache(m, nb, idx);
     }
-    HeapLockGuard guard(m->lock, m->locked);
-    Chunk* c = AllocateChunk(m, nb);
-    return c == nullptr ? nullptr : MemOf(c);
+    return AllocateLocked(m, nb);
 }
 
 void* MspaceAllocateAligned(Mspace* m, std::size_t size, std::size_t alignment)
@@ -893,23 +987,18 @@ void MspaceFree(Mspace* m, void* block)
     if ((head & kDirect) == 0 && size <= kCacheMaxChunk && m->threadCache && CacheUsable(m))
     {
         std::size_t idx = CacheIndex(size);
-        if (t_cache.counts[idx] < kCacheDepth)
+        if (static_cast<std::uintptr_t*>(block)[1] == kCachedMark && InCacheBin(block, idx))
         {
-            *static_cast<void**>(block) = t_cache.heads[idx];
-            t_cache.heads[idx] = block;
-            ++t_cache.counts[idx];
-            return;
+            return; // already freed into this thread's cache
         }
+        if (t_cache.counts[idx] >= kCacheDepth)
+        {
+            DrainCacheBin(m, idx);
+        }
+        PushCached(block, idx);
+        return;
     }
-    HeapLockGuard guard(m->lock, m->locked);
-    if ((head & kDirect) != 0)
-    {
-        FreeDirect(m, c);
-    }
-    else
-    {
-        FreeChunk(m, c);
-    }
+    FreeLocked(m, c, head);
 }
 
 void* MspaceReallocateInPlace(Mspace* m, void* block, std::size_t size)

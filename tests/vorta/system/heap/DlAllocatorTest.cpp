@@ -28,10 +28,18 @@ struct Lcg
     }
 };
 
+// Stamps the first 1024 bytes and every 64th byte after: enough to catch overlapping blocks
+// and lost contents without making large blocks slow to check. The positions do not depend
+// on the size, so a resized block checks against the same stamps.
+inline std::size_t NextStamp(std::size_t i)
+{
+    return i + 1 < 1024 ? i + 1 : (i + 64) & ~std::size_t(63);
+}
+
 void Fill(void* block, std::size_t size, std::uint8_t seed)
 {
     auto* p = static_cast<std::uint8_t*>(block);
-    for (std::size_t i = 0; i < size; ++i)
+    for (std::size_t i = 0; i < size; i = NextStamp(i))
     {
         p[i] = static_cast<std::uint8_t>(seed + i * 7);
     }
@@ -40,7 +48,7 @@ void Fill(void* block, std::size_t size, std::uint8_t seed)
 bool Check(const void* block, std::size_t size, std::uint8_t seed)
 {
     auto* p = static_cast<const std::uint8_t*>(block);
-    for (std::size_t i = 0; i < size; ++i)
+    for (std::size_t i = 0; i < size; i = NextStamp(i))
     {
         if (p[i] != static_cast<std::uint8_t>(seed + i * 7))
         {
