@@ -215,7 +215,9 @@ void FrameThreadInfo::DefaultPacing(FrameRecord* record)
     FrameThreadInfo* info = static_cast<FrameThreadInfo*>(record->userValue);
     const double secondsPerTick = TimeCounter::GetSecondsPerTick();
     const Tick now = TimeCounter::Now();
-    if (now >= info->m_deadline)
+    // A deadline more than a period ahead can only come from a counter that wrapped (the
+    // millisecond count before the counter is initialised); waiting for it would stall the loop.
+    if (now >= info->m_deadline || info->m_deadline - now > info->m_period)
     {
         // Late or exactly on time: the schedule restarts from now and missed frames are dropped.
         record->delta = static_cast<float>(static_cast<double>(now - info->m_lastTime) * secondsPerTick);

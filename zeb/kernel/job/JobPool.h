@@ -140,6 +140,8 @@ public:
 
     // Runs one generation to its end on the calling thread (and the executor threads), then
     // settles the lists: done jobs wait again or are detached, submitted jobs are registered.
+    // Jobs waiting on a cycle of packets never become ready; the generation ends without them.
+    // One thread at a time.
     void Finish();
 
     bool IsDone();
