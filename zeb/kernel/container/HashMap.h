@@ -128,9 +128,15 @@ public:
 
     Iterator FindHashed(const K& key, std::uint64_t hash) const
     {
-        impl::KeyEqualityTester<K> tester;
-        void* node = FindInBucket(hash, &key, tester);
-        return node == nullptr ? end() : Iterator(this, NodeOfKey(node));
+        // The same walk as FindInBucket, with the key comparison inlined.
+        for (void* node = BucketHead(hash); node != nullptr; node = *LinkOf(node))
+        {
+            if (*static_cast<const K*>(node) == key)
+            {
+                return Iterator(this, NodeOfKey(node));
+            }
+        }
+        return end();
     }
 
     // Looks up by a key of another type whose hash agrees with K's for equal keys.

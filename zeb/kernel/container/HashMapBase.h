@@ -52,6 +52,8 @@ protected:
     // Moves every node into a new array of bucketCount slots; the caller then sets the size index.
     void Rehash(std::uint32_t bucketCount);
 
+    // Head of the chain a hash falls in, for typed lookups that walk the chain inline.
+    void* BucketHead(std::uint64_t hash) const { return buckets_[BucketOf(hash)]; }
     void** LinkOf(void* nodeKey) const
     {
         return reinterpret_cast<void**>(static_cast<char*>(nodeKey) + linkOffset_);
