@@ -240,18 +240,22 @@ void FrameThreadInfo::DefaultPacing(FrameRecord* record)
 
 // ---------------------------------------------------------------------------------------------
 
-FrameThread::FrameThread(const char* name, float rate, std::uint32_t priorityNumber)
-    : m_thread(&FrameThread::FrameLoop, nullptr), m_rate(rate)
+ThreadSettings FrameThread::SettingsFor(const FrameThreadInfo* info, const char* name,
+                                        std::uint32_t priorityNumber)
 {
-    FrameThreadInfo* info = FrameThreadInfo::Create(name, rate == 0.0f ? kDefaultThreadRate : rate, this);
-    m_info.store(info, std::memory_order_release);
+    ThreadSettings settings;
     if (info != nullptr)
     {
-        m_thread.SetName(name);
-        // The thread member was built with an entry function and default settings; only the
-        // priority number differs, and the settings object is the member's own (never const).
-        const_cast<ThreadSettings&>(m_thread.GetSettings()).priority = priorityNumber;
+        settings.name = name;
+        settings.priority = priorityNumber;
     }
+    return settings;
+}
+
+FrameThread::FrameThread(const char* name, float rate, std::uint32_t priorityNumber)
+    : m_info(FrameThreadInfo::Create(name, rate == 0.0f ? kDefaultThreadRate : rate, this)), m_rate(rate),
+      m_thread(SettingsFor(m_info.load(std::memory_order_relaxed), name, priorityNumber), this)
+{
 }
 
 FrameThread::~FrameThread()
@@ -275,7 +279,7 @@ std::int32_t FrameThread::Start(std::int32_t& result)
         return result = -1;
     m_stop.store(0, std::memory_order_release);
     ErrorCode code;
-    if (m_thread.Start(code, this) != kSuccess)
+    if (m_thread.Start(code) != kSuccess)
         return result = -1;
     m_running.store(true, std::memory_order_release);
     return result = 0;
@@ -295,18 +299,17 @@ void FrameThread::Join()
     m_thread.Join(code);
 }
 
-void FrameThread::FrameLoop(void* argument)
+void FrameThread::FrameLoop()
 {
-    FrameThread* self = static_cast<FrameThread*>(argument);
-    FrameThreadInfo* info = self->GetInfo();
-    self->OnStart();
+    FrameThreadInfo* info = GetInfo();
+    OnStart();
     info->ResetSchedule();
-    while (self->m_stop.load(std::memory_order_acquire) == 0 && !FrameThreadInfo::IsStopRequested())
+    while (m_stop.load(std::memory_order_acquire) == 0 && !FrameThreadInfo::IsStopRequested())
     {
-        self->Update();
+        Update();
         info->CountFrame();
         info->Pace();
     }
-    self->OnEnd();
+    OnEnd();
 }
 } // namespace zeb

@@ -105,6 +105,7 @@ public:
     // and Start then fails.
     FrameThread(const char* name, float rate, std::uint32_t priorityNumber);
     // Stops and joins a running loop and removes the record, so nothing is left pointing here.
+    // A subclass whose Update uses its own members calls Stop in its own destructor first.
     virtual ~FrameThread();
     FrameThread(const FrameThread&) = delete;
     FrameThread& operator=(const FrameThread&) = delete;
@@ -125,13 +126,28 @@ public:
 
 private:
     friend class FrameThreadInfo;
-    static void FrameLoop(void* argument);
+
+    // The engine thread whose body is the frame loop.
+    class LoopThread : public Thread
+    {
+    public:
+        LoopThread(const ThreadSettings& settings, FrameThread* owner) : Thread(settings), m_owner(owner) {}
+        void Run() override { m_owner->FrameLoop(); }
+
+    private:
+        FrameThread* m_owner;
+    };
+
+    static ThreadSettings SettingsFor(const FrameThreadInfo* info, const char* name,
+                                      std::uint32_t priorityNumber);
+    void FrameLoop();
     void Join();
 
-    Thread m_thread;
+    // The record comes first: the thread takes its name and priority only when registration worked.
     std::atomic<FrameThreadInfo*> m_info{nullptr};
     float m_rate;
     std::atomic<std::uint8_t> m_stop{0};
     std::atomic<bool> m_running{false};
+    LoopThread m_thread;
 };
 } // namespace zeb
