@@ -272,13 +272,14 @@ TEST(HeapSystem, FreeWithIdZeroFindsTheTrackingAllocatorThatOwnsTheBlock)
 TEST(HeapSystem, RefusedBlockIsSearchedFor)
 {
     DlAllocator tracking(true, false);
-    SlotGuard slot(31, &tracking);
+    SpyAllocator spy(&tracking);
+    SlotGuard slot(31, &spy);
     // The null allocator refuses the block, so the search finds its owner.
     SlotGuard nullSlot(32, GetNullAllocator());
     void* block = Allocate(HeapId{31}, 64);
     ASSERT_NE(block, nullptr);
     EXPECT_TRUE(Free(HeapId{32}, block));
-    EXPECT_TRUE(tracking.Owns(block)); // the address is inside its segment either way
+    EXPECT_EQ(spy.frees, 1);
 }
 
 TEST(HeapSystem, TrimAllReachesEveryInstalledHeap)
