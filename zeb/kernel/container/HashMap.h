@@ -93,13 +93,16 @@ public:
     // slot and whether the key was new.
     std::pair<V*, bool> Insert(const K& key, std::uint64_t hash, const V* value = nullptr)
     {
-        impl::KeyEqualityTester<K> tester;
-        void** slot = nullptr;
-        void* found = HashMapBase::Insert(hash, &key, tester, &slot);
-        if (slot == nullptr)
+        // HashMapBase::Insert with the key comparison inlined.
+        void** slot = PrepareInsert(hash);
+        for (void* existing = *slot; existing != nullptr; existing = *LinkOf(existing))
         {
-            return {&NodeOfKey(found)->value, false};
+            if (*static_cast<const K*>(existing) == key)
+            {
+                return {&NodeOfKey(existing)->value, false};
+            }
         }
+        void* found = *slot;
         Node* node = TakeNode();
         if (value != nullptr)
         {
@@ -112,6 +115,7 @@ public:
         new (&node->key) K(key);
         node->link = found;
         *slot = &node->key;
+        NoteInserted();
         LinkBefore(node, &used_);
         return {&node->value, true};
     }

@@ -64,8 +64,7 @@ void HashMapBase::Rehash(std::uint32_t bucketCount)
     buckets_ = fresh;
 }
 
-void* HashMapBase::Insert(std::uint64_t hash, const void* key, const impl::HashValueTester& tester,
-                          void*** outSlot)
+void** HashMapBase::PrepareInsert(std::uint64_t hash)
 {
     // Grow before looking, so an attempt with an existing key may still grow the table.
     if (!IsFixedSize() && sizeIndex_ < kSizeSteps - 1 && BucketCount() < count_)
@@ -73,7 +72,13 @@ void* HashMapBase::Insert(std::uint64_t hash, const void* key, const impl::HashV
         Rehash(kSizeTable[sizeIndex_ + 1] + 1);
         ++sizeIndex_;
     }
-    void** slot = &buckets_[BucketOf(hash)];
+    return &buckets_[BucketOf(hash)];
+}
+
+void* HashMapBase::Insert(std::uint64_t hash, const void* key, const impl::HashValueTester& tester,
+                          void*** outSlot)
+{
+    void** slot = PrepareInsert(hash);
     for (void* node = *slot; node != nullptr; node = GetNext(node))
     {
         if (tester.IsEqual(node, key))

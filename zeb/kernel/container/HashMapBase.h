@@ -52,6 +52,11 @@ protected:
     // Moves every node into a new array of bucketCount slots; the caller then sets the size index.
     void Rehash(std::uint32_t bucketCount);
 
+    // The two halves of Insert for typed maps that compare keys inline: grow when due and return
+    // the bucket slot of the hash; then, once a new node heads that slot, count it.
+    void** PrepareInsert(std::uint64_t hash);
+    void NoteInserted() { ++count_; }
+
     // Head of the chain a hash falls in, for typed lookups that walk the chain inline.
     void* BucketHead(std::uint64_t hash) const { return buckets_[BucketOf(hash)]; }
     void** LinkOf(void* nodeKey) const
