@@ -1120,6 +1120,104 @@ std::size_t MspaceFootprint(Mspace* m)
     return m->footprint;
 }
 
+bool MspaceValidate(Mspace* m)
+{
+    HeapLockGuard guard(m->lock, m->locked);
+    std::size_t freeChunks = 0;
+    bool topSeen = m->top == nullptr;
+    for (Segment* s = m->segments; s != nullptr; s = s->next)
+    {
+        Chunk* c = SegmentArea(s, s == m->segments ? AlignUp(sizeof(Mspace), kAlign) : 0);
+        Chunk* fence = FenceOf(s);
+        bool previousFree = false;
+        if (!Pinuse(c))
+        {
+            return false;
+        }
+        while (c < fence)
+        {
+            std::size_t size = Size(c);
+            if (size < kMinChunk || (size & (kAlign - 1)) != 0 || c + size > fence)
+            {
+                return false;
+            }
+            if (Pinuse(c) == previousFree || (Head(c) & kDirect) != 0)
+            {
+                return false;
+            }
+            if (c == m->top)
+            {
+                if (s != m->topSegment || c + size != fence || size != m->topSize)
+                {
+                    return false;
+                }
+                topSeen = true;
+                previousFree = false; // the fence is not told about the top
+                c = fence;
+                break;
+            }
+            bool inUse = Cinuse(c);
+            if (!inUse)
+            {
+                // Free neighbours are always merged, and a free chunk's size is in its footer.
+                if (previousFree || PrevFoot(c + size) != size)
+                {
+                    return false;
+                }
+                ++freeChunks;
+            }
+            previousFree = !inUse;
+            c += size;
+        }
+        if (c != fence || !Cinuse(fence))
+        {
+            return false;
+        }
+    }
+    if (!topSeen)
+    {
+        return false;
+    }
+    std::size_t binned = 0;
+    for (std::size_t i = 0; i < kSmallBins; ++i)
+    {
+        Link* bin = &m->smallBins[i];
+        bool bit = (m->smallMap >> i) & 1;
+        if (bit != (bin->fd != bin))
+        {
+            return false;
+        }
+        for (Link* l = bin->fd; l != bin; l = l->fd)
+        {
+            Chunk* c = ChunkOfLink(l);
+            if (Cinuse(c) || Size(c) >> 4 != i || l->fd->bk != l)
+            {
+                return false;
+            }
+            ++binned;
+        }
+    }
+    for (std::size_t i = 0; i < kLargeBins; ++i)
+    {
+        Link* bin = &m->largeBins[i];
+        bool bit = (m->largeMap[i >> 6] >> (i & 63)) & 1;
+        if (bit != (bin->fd != bin))
+        {
+            return false;
+        }
+        for (Link* l = bin->fd; l != bin; l = l->fd)
+        {
+            Chunk* c = ChunkOfLink(l);
+            if (Cinuse(c) || Size(c) < kLargeMin || LargeIndex(Size(c)) != i || l->fd->bk != l)
+            {
+                return false;
+            }
+            ++binned;
+        }
+    }
+    return binned == freeChunks;
+}
+
 void MspaceEnableThreadCache(Mspace* m)
 {
     m->threadCache = true;

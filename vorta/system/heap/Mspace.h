@@ -65,6 +65,9 @@ std::size_t MspaceFootprint(Mspace* m);
 void MspaceEnableThreadCache(Mspace* m);
 // Hands the calling thread's cached chunks back to the mspace.
 void MspaceFlushThreadCache(Mspace* m);
+// Walks every chunk and bin and checks the boundary tags, the bins and the top chunk agree.
+// For tests and debugging: it takes the lock and costs time proportional to the heap.
+bool MspaceValidate(Mspace* m);
 } // namespace detail
 } // namespace heap
 } // namespace vorta

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using namespace vorta::heap;
@@ -379,5 +380,117 @@ TEST(Mspace, LargeRequestsGetTheirOwnMappingAndGoBackOnFree)
     EXPECT_GE(MspaceUsableSize(grow), 5000u);
     MspaceFree(m, grow);
     MspaceFree(m, small);
+    DestroyMspace(m);
+}
+
+TEST(Mspace, RandomWorkloadKeepsTagsAndBinsConsistent)
+{
+    using namespace vorta::heap::detail;
+    MspaceParams params;
+    params.locked = 1;
+    Mspace* m = CreateMspace(params);
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(MspaceValidate(m));
+    Lcg rng{77};
+    std::vector<Live> live;
+    for (int step = 0; step < 6000; ++step)
+    {
+        std::uint32_t op = rng.Next() % 10;
+        if (op < 5 || live.empty())
+        {
+            std::size_t size = rng.Next() % 16 == 0 ? rng.Next() % 300000 : rng.Next() % 2000;
+            std::size_t alignment = rng.Next() % 5 == 0 ? std::size_t(32) << (rng.Next() % 8) : 0;
+            void* block = MspaceAllocateAligned(m, size, alignment);
+            ASSERT_NE(block, nullptr);
+            auto s = static_cast<std::uint8_t>(rng.Next());
+            Fill(block, size, s);
+            live.push_back({block, size, s});
+        }
+        else if (op < 7)
+        {
+            Live& l = live[rng.Next() % live.size()];
+            std::size_t size = rng.Next() % 3000 + 1;
+            void* block = rng.Next() % 2 == 0 ? MspaceReallocate(m, l.block, size)
+                                              : MspaceReallocateAligned(m, l.block, size, 64);
+            ASSERT_NE(block, nullptr);
+            ASSERT_TRUE(Check(block, l.size < size ? l.size : size, l.seed));
+            l = {block, size, l.seed};
+            Fill(block, size, l.seed);
+        }
+        else
+        {
+            std::size_t i = rng.Next() % live.size();
+            ASSERT_TRUE(Check(live[i].block, live[i].size, live[i].seed));
+            MspaceFree(m, live[i].block);
+            live[i] = live.back();
+            live.pop_back();
+        }
+        if (step % 100 == 0)
+        {
+            ASSERT_TRUE(MspaceValidate(m)) << step;
+        }
+        if (step % 1500 == 0)
+        {
+            MspaceTrim(m, 0);
+            ASSERT_TRUE(MspaceValidate(m)) << step;
+        }
+    }
+    for (Live& l : live)
+    {
+        MspaceFree(m, l.block);
+    }
+    ASSERT_TRUE(MspaceValidate(m));
+    MspaceTrim(m, 0);
+    ASSERT_TRUE(MspaceValidate(m));
+    DestroyMspace(m);
+}
+
+TEST(Mspace, ThreadCacheHandsChunksBackWhenTheThreadEnds)
+{
+    using namespace vorta::heap::detail;
+    MspaceParams params;
+    params.locked = 1;
+    Mspace* m = CreateMspace(params);
+    ASSERT_NE(m, nullptr);
+    MspaceEnableThreadCache(m);
+    bool sameBlockTwice = false;
+    bool reusedAfterDoubleFree = true;
+    std::thread worker(
+        [&]
+        {
+            // A fresh thread's cache is unclaimed, so this mspace takes it.
+            std::vector<void*> blocks;
+            for (int round = 0; round < 50; ++round)
+            {
+                for (int i = 0; i < 200; ++i)
+                {
+                    blocks.push_back(MspaceAllocate(m, static_cast<std::size_t>(16 + (i * 37) % 480)));
+                }
+                for (void* b : blocks)
+                {
+                    MspaceFree(m, b);
+                }
+                blocks.clear();
+            }
+            // A second free of a cached block must not put it in the cache twice.
+            void* x = MspaceAllocate(m, 40);
+            MspaceFree(m, x);
+            MspaceFree(m, x);
+            void* a = MspaceAllocate(m, 40);
+            void* b = MspaceAllocate(m, 40);
+            sameBlockTwice = a == b;
+            reusedAfterDoubleFree = a == x;
+            MspaceFree(m, a);
+            MspaceFree(m, b);
+        });
+    worker.join();
+    EXPECT_FALSE(sameBlockTwice);
+    EXPECT_TRUE(reusedAfterDoubleFree);
+    // Every cached chunk came back: the whole heap is one free top again.
+    EXPECT_TRUE(MspaceValidate(m));
+    void* big = MspaceAllocate(m, 60000);
+    EXPECT_NE(big, nullptr);
+    MspaceFree(m, big);
+    EXPECT_TRUE(MspaceValidate(m));
     DestroyMspace(m);
 }
