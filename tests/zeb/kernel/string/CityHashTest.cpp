@@ -36,6 +36,32 @@ TEST(CityHash, PublishedValuesOfTheEmptyInput)
     EXPECT_EQ(zeb::CityHash64WithSeeds("", 0, 1234567, 0xc3a5c85c97cb3127ULL), 0x3feac5f636039766ULL);
 }
 
+TEST(CityHash, PublishedValuesOfOneByte)
+{
+    // Row 1 of the published generation-1.0 table (one byte at offset 1). The later generation
+    // mixes short inputs with k0 instead of k3 and gives other values here.
+    const std::vector<char> data = ReferenceData();
+    EXPECT_EQ(zeb::CityHash64(data.data() + 1, 1), 0x75e9dee28ded761dULL);
+    EXPECT_EQ(zeb::CityHash64WithSeed(data.data() + 1, 1, 1234567), 0x931992c1b14334c5ULL);
+}
+
+// Values of this implementation for every length branch (length i at offset i * i of the
+// reference data). Stored identifiers depend on them: a change here is a format change.
+TEST(CityHash, ValuesArePinnedForEveryLengthBranch)
+{
+    const std::vector<char> data = ReferenceData();
+    const std::pair<std::size_t, std::uint64_t> pinned[] = {
+        {12, 0x8f42b1fbb2fc0302ULL},  {16, 0x2994f9245194a7e2ULL},  {24, 0xc0a86ed83908560bULL},
+        {32, 0x81247c01ab6a9cc1ULL},  {40, 0x05cc268bac4bd55fULL},  {64, 0x16468c55a1b3f2b4ULL},
+        {65, 0x8015f298161f861eULL},  {128, 0xf174161497c5fa97ULL}, {200, 0xbfb40261b25b0146ULL},
+        {299, 0x046a6813d99a7786ULL},
+    };
+    for (auto [len, value] : pinned)
+    {
+        EXPECT_EQ(zeb::CityHash64(data.data() + len * len, len), value) << len;
+    }
+}
+
 TEST(CityHash, SeededFormIsTheMixOfTheUnseededHash)
 {
     const std::vector<char> data = ReferenceData();
