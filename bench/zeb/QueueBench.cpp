@@ -1,5 +1,6 @@
 // The engine's concurrent queue against a mutex-guarded std::deque: every thread pushes one element
-// and pops one per iteration, so the queues stay short and the threads contend on both ends.
+// and pops one per iteration (each repeated until it succeeds), so the queues stay short and the
+// threads contend on both ends.
 #include "zeb/kernel/concurrent/Queue.h"
 
 #include <benchmark/benchmark.h>
@@ -47,11 +48,60 @@ template <typename Q> void PushPop(benchmark::State& state, Q& queue)
     std::uint64_t out = 0;
     for (auto _ : state)
     {
-        queue.Push(value++);
-        benchmark::DoNotOptimize(queue.TryPop(&out));
+        while (!queue.Push(value))
+        {
+        }
+        ++value;
+        while (!queue.TryPop(&out))
+        {
+        }
     }
     benchmark::DoNotOptimize(out);
     state.SetItemsProcessed(state.iterations() * 2);
+}
+
+// Half the threads only push and half only pop, as a task queue is used; every thread runs the
+// same number of iterations, so pushes and pops balance.
+template <typename Q> void Split(benchmark::State& state, Q& queue)
+{
+    const bool producer = state.thread_index() % 2 == 0;
+    std::uint64_t value = static_cast<std::uint64_t>(state.thread_index()) << 32;
+    std::uint64_t out = 0;
+    for (auto _ : state)
+    {
+        if (producer)
+        {
+            while (!queue.Push(value))
+            {
+            }
+            ++value;
+        }
+        else
+        {
+            while (!queue.TryPop(&out))
+            {
+            }
+        }
+    }
+    benchmark::DoNotOptimize(out);
+    state.SetItemsProcessed(state.iterations());
+}
+
+ZebQueue g_splitFixed(1024, false, true);
+ZebQueue g_splitGrowable(16, true, false);
+LockedDeque g_splitDeque;
+
+void BM_SplitZebQueueFixedInline(benchmark::State& state)
+{
+    Split(state, g_splitFixed);
+}
+void BM_SplitZebQueueGrowable(benchmark::State& state)
+{
+    Split(state, g_splitGrowable);
+}
+void BM_SplitMutexDeque(benchmark::State& state)
+{
+    Split(state, g_splitDeque);
 }
 
 void BM_ZebQueueFixed(benchmark::State& state)
@@ -76,5 +126,9 @@ BENCHMARK(BM_ZebQueueFixed)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_ZebQueueFixedInline)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_ZebQueueGrowable)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_MutexDeque)->Threads(1)->Threads(8)->UseRealTime();
+
+BENCHMARK(BM_SplitZebQueueFixedInline)->Threads(8)->UseRealTime();
+BENCHMARK(BM_SplitZebQueueGrowable)->Threads(8)->UseRealTime();
+BENCHMARK(BM_SplitMutexDeque)->Threads(8)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -18,6 +18,15 @@ inline void Backoff(std::uint32_t& attempts)
         sched_yield();
 }
 
+// After losing a race for an index, wait a little longer each time before trying again, so that
+// contending threads stop taking the index's cache line from each other.
+inline void LostRace(std::uint32_t& losses)
+{
+    const std::uint32_t spins = 1u << std::min<std::uint32_t>(losses++, 6);
+    for (std::uint32_t i = 0; i < spins; ++i)
+        _mm_pause();
+}
+
 QueueBase::Slot* AllocateSlots(std::uint32_t count)
 {
     QueueBase::Slot* slots = new (std::nothrow) QueueBase::Slot[count];
@@ -115,6 +124,7 @@ QueueBase::Slot* QueueBase::Push(void*& spare, bool& allocationFailed)
 {
     allocationFailed = false;
     std::uint32_t attempts = 0;
+    std::uint32_t losses = 0;
     for (;;)
     {
         std::uint32_t write = m_write.load(std::memory_order_acquire);
@@ -146,7 +156,10 @@ QueueBase::Slot* QueueBase::Push(void*& spare, bool& allocationFailed)
         }
         if (!m_write.compare_exchange_weak(write, write + 1, std::memory_order_acq_rel,
                                            std::memory_order_relaxed))
+        {
+            LostRace(losses);
             continue;
+        }
         std::uintptr_t address = own;
         if (address == 0)
         {
@@ -161,6 +174,7 @@ QueueBase::Slot* QueueBase::Push(void*& spare, bool& allocationFailed)
 QueueBase::Slot* QueueBase::Pop()
 {
     std::uint32_t attempts = 0;
+    std::uint32_t losses = 0;
     for (;;)
     {
         std::uint32_t read = m_read.load(std::memory_order_acquire);
@@ -169,15 +183,25 @@ QueueBase::Slot* QueueBase::Pop()
             return nullptr;
         Slot* slot = &m_slots.load(std::memory_order_relaxed)[Position(
             read, m_slotMask.load(std::memory_order_relaxed), m_slotShift.load(std::memory_order_relaxed))];
-        if ((slot->load(std::memory_order_acquire) & (kBusy | kFree)) != 0)
+        const std::uintptr_t word = slot->load(std::memory_order_acquire);
+        if ((word & (kBusy | kFree)) != 0)
         {
-            Backoff(attempts); // claimed, but its producer is still copying
+            // Either another consumer took this index (our read index is stale: look again), or
+            // its producer has claimed it and is still copying. That push has not finished, so
+            // the queue counts as empty rather than holding this consumer until it does.
+            if (m_read.load(std::memory_order_acquire) == read)
+                return nullptr;
+            Backoff(attempts);
             continue;
         }
         if (!m_read.compare_exchange_weak(read, read + 1, std::memory_order_acq_rel,
                                           std::memory_order_relaxed))
+        {
+            LostRace(losses);
             continue;
-        slot->fetch_or(kBusy, std::memory_order_acq_rel);
+        }
+        // The index is ours: no other thread writes this slot until we mark it free.
+        slot->store(word | kBusy, std::memory_order_relaxed);
         return slot;
     }
 }

@@ -45,7 +45,11 @@ public:
     Slot* Push(void*& spare, bool& allocationFailed);
     // Claims the filled slot at the read index, busy. Null when the queue is empty.
     Slot* Pop();
-    static void MarkFilled(Slot* slot) { slot->fetch_and(~kBusy, std::memory_order_release); }
+    // A busy slot is written only by the thread that claimed it, so plain stores suffice.
+    static void MarkFilled(Slot* slot)
+    {
+        slot->store(slot->load(std::memory_order_relaxed) & ~kBusy, std::memory_order_release);
+    }
     static void MarkFree(Slot* slot)
     {
         slot->store((slot->load(std::memory_order_relaxed) & ~(kBusy | kFree)) | kFree,
