@@ -301,6 +301,14 @@ bool Free(HeapId id, void* block)
             return true;
         }
     }
+    else if (g_system.trackingSlots.load(std::memory_order_acquire) == 0) [[likely]]
+    {
+        // No heap tracks ownership: the search would end at the fallback at once.
+        if (Allocator* fallback = Slot(g_system.fallbackSlot.load(std::memory_order_acquire)))
+        {
+            return fallback->Free(block);
+        }
+    }
     return SearchAndFree(block);
 }
 
