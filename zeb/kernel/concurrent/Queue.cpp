@@ -5,6 +5,8 @@
 #include <immintrin.h>
 #include <sched.h>
 
+#include "platform/Sync.h"
+
 namespace zeb::concurrent::impl
 {
 namespace
@@ -65,10 +67,16 @@ QueueBase::QueueBase(std::uint32_t capacity, std::uint32_t elementSize, std::uin
       m_cellAlignment(std::max<std::uint32_t>(16, elementAlignment))
 {
     capacity = std::clamp<std::uint32_t>(capacity, kMinimumCapacity, 0x80000000u);
+    if (m_growable)
+    {
+        m_stripes = new (std::nothrow) ReaderStripe[kStripes];
+        if (m_stripes == nullptr)
+            return; // capacity stays 0: every push is refused
+    }
     const std::uint32_t slotCount = SlotCountFor(capacity);
     Slot* slots = AllocateSlots(slotCount);
     if (slots == nullptr)
-        return; // capacity stays 0: every push is refused
+        return;
     if (m_inline)
     {
         // Every slot owns a cell, since indices visit all of them in turn.
@@ -107,6 +115,7 @@ QueueBase::~QueueBase()
     delete[] slots;
     if (m_elements != nullptr)
         ::operator delete(m_elements, std::align_val_t(m_cellAlignment), std::nothrow);
+    delete[] m_stripes;
 }
 
 std::uint32_t QueueBase::GetCount() const
@@ -208,8 +217,15 @@ QueueBase::Slot* QueueBase::Pop()
 
 bool QueueBase::Grow(std::uint32_t additional)
 {
-    ScopedRWSpinLock hold(m_growthLock, true);
-    // Nobody pushes or pops under the write lock: the indices stand still.
+    EnterExclusive();
+    const bool grown = GrowExclusive(additional);
+    LeaveExclusive();
+    return grown;
+}
+
+bool QueueBase::GrowExclusive(std::uint32_t additional)
+{
+    // Nobody pushes or pops under the exclusive lock: the indices stand still.
     const std::uint32_t read = m_read.load(std::memory_order_acquire);
     const std::uint32_t write = m_write.load(std::memory_order_acquire);
     const std::uint32_t capacity = m_capacity.load(std::memory_order_relaxed);
@@ -266,8 +282,7 @@ bool QueueBase::PushElement(const void* element)
     {
         // Growth must not replace the slot array under a producer that has claimed a slot and not
         // yet filled it, so the claim and the copy happen under the growth lock for reading.
-        if (m_growable)
-            m_growthLock.Acquire();
+        const std::uint32_t stripe = m_growable ? EnterShared() : 0;
         bool allocationFailed = false;
         Slot* slot = Push(spare, allocationFailed);
         if (slot != nullptr)
@@ -277,7 +292,7 @@ bool QueueBase::PushElement(const void* element)
             pushed = true;
         }
         if (m_growable)
-            m_growthLock.Release();
+            LeaveShared(stripe);
         if (pushed || allocationFailed || !m_growable || !Grow(GetCapacity()))
             break;
     }
@@ -303,18 +318,70 @@ bool QueueBase::PopElement(void* out)
 {
     if (!m_growable)
         return PopOne(out);
-    ScopedRWSpinLock hold(m_growthLock, false);
-    return PopOne(out);
+    const std::uint32_t stripe = EnterShared();
+    const bool popped = PopOne(out);
+    LeaveShared(stripe);
+    return popped;
 }
 
 bool QueueBase::RestartIndicesAt(std::uint32_t index)
 {
-    ScopedRWSpinLock hold(m_growthLock, true);
-    if (m_read.load(std::memory_order_acquire) != m_write.load(std::memory_order_acquire))
-        return false;
-    m_read.store(index, std::memory_order_release);
-    m_write.store(index, std::memory_order_release);
-    return true;
+    if (m_growable)
+        EnterExclusive();
+    const bool empty = m_read.load(std::memory_order_acquire) == m_write.load(std::memory_order_acquire);
+    if (empty)
+    {
+        m_read.store(index, std::memory_order_release);
+        m_write.store(index, std::memory_order_release);
+    }
+    if (m_growable)
+        LeaveExclusive();
+    return empty;
+}
+
+// Each side raises its own mark and then looks at the other's, all sequentially consistent, so
+// at least one of a reader and a grower that meet sees the other and steps back.
+std::uint32_t QueueBase::EnterShared()
+{
+    if (m_stripes == nullptr)
+        return 0; // never built: the queue has no slots and nothing to guard
+    const std::uint32_t stripe = platform::CurrentThreadId() & (kStripes - 1);
+    std::atomic<std::uint32_t>& count = m_stripes[stripe].count;
+    for (;;)
+    {
+        count.fetch_add(1, std::memory_order_seq_cst);
+        if (m_growing.load(std::memory_order_seq_cst) == 0)
+            return stripe;
+        count.fetch_sub(1, std::memory_order_seq_cst);
+        while (m_growing.load(std::memory_order_acquire) != 0)
+            sched_yield();
+    }
+}
+
+void QueueBase::LeaveShared(std::uint32_t stripe)
+{
+    if (m_stripes != nullptr)
+        m_stripes[stripe].count.fetch_sub(1, std::memory_order_release);
+}
+
+void QueueBase::EnterExclusive()
+{
+    std::uint32_t expected = 0;
+    while (!m_growing.compare_exchange_weak(expected, 1, std::memory_order_seq_cst))
+    {
+        expected = 0;
+        sched_yield();
+    }
+    for (std::uint32_t i = 0; m_stripes != nullptr && i < kStripes; ++i)
+    {
+        while (m_stripes[i].count.load(std::memory_order_seq_cst) != 0)
+            sched_yield();
+    }
+}
+
+void QueueBase::LeaveExclusive()
+{
+    m_growing.store(0, std::memory_order_release);
 }
 
 void QueueBase::DiscardAll()

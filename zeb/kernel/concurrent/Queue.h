@@ -6,8 +6,6 @@
 // A queue is fixed or growable. A fixed queue may keep its elements inline in one block; otherwise
 // every element lives in a cell of its own, allocated by the first push into a slot and kept by
 // the slot for the pushes after it. A growable queue doubles when a push finds it full.
-#include "zeb/kernel/thread/SpinLock.h"
-
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -85,6 +83,7 @@ protected:
 private:
     void* AllocateCell();
     void FreeCell(void* cell);
+    bool GrowExclusive(std::uint32_t additional);
     bool PopOne(void* out);
 
     // Producers race on the write index and consumers on the read index; each sits on a cache line
@@ -102,7 +101,23 @@ private:
     std::uint16_t m_elementSize;
     std::uint32_t m_cellAlignment;
     void* m_elements = nullptr;
-    RWSpinLock m_growthLock;
+
+    // The growth lock of a growable queue: pushes and pops hold it shared, growth exclusively.
+    // Shared holders count themselves on one of several cache lines chosen by thread, so that
+    // taking it shared costs no line that every other thread writes too; a grower raises the
+    // flag, which holds back new entrants, and waits for every count to fall to 0.
+    struct alignas(64) ReaderStripe
+    {
+        std::atomic<std::uint32_t> count{0};
+    };
+    static constexpr std::uint32_t kStripes = 8;
+    std::uint32_t EnterShared();
+    void LeaveShared(std::uint32_t stripe);
+    void EnterExclusive();
+    void LeaveExclusive();
+
+    ReaderStripe* m_stripes = nullptr; // growable queues only
+    alignas(64) std::atomic<std::uint32_t> m_growing{0};
 };
 } // namespace impl
 
