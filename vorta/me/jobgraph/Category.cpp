@@ -1,6 +1,6 @@
+#include "vorta/me/jobgraph/impl/Category.h"
 #include "vorta/me/jobgraph/JobCategory.h"
 #include "vorta/me/jobgraph/Library.h"
-#include "vorta/me/jobgraph/impl/Category.h"
 #include "vorta/system/thread/CriticalSection.h"
 #include "vorta/system/thread/Thread.h"
 
@@ -93,8 +93,8 @@ public:
     std::uint32_t RemoveJob(Job* job, JobArgument argument) override
     {
         JobList& list = m_sequence.GetList();
-        auto it = std::find_if(list.begin(), list.end(), [&](const JobEntry& e)
-                               { return e.job == job && e.argument == argument; });
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const JobEntry& e) { return e.job == job && e.argument == argument; });
         if (it == list.end())
             return result::kRefused;
         list.erase(it);
@@ -175,7 +175,8 @@ public:
             if (m_job->Execute(m_argument) == 0)
             {
                 m_finished.store(1, std::memory_order_release);
-                reinterpret_cast<std::atomic<std::int32_t>*>(argument)->fetch_sub(1, std::memory_order_acq_rel);
+                reinterpret_cast<std::atomic<std::int32_t>*>(argument)->fetch_sub(1,
+                                                                                  std::memory_order_acq_rel);
             }
             return 0;
         }
@@ -516,7 +517,7 @@ bool Category::TakeChunk(JobEntry& out)
         if (remaining <= 0)
             return false;
     } while (!m_remainingChunks.compare_exchange_weak(remaining, remaining - 1, std::memory_order_acq_rel,
-                                                       std::memory_order_acquire));
+                                                      std::memory_order_acquire));
     const auto index = static_cast<std::uint32_t>(remaining - 1);
     const std::uint32_t size = m_passChunkSize;
     if (size == 1)

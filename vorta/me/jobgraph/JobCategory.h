@@ -21,13 +21,13 @@ class Category;
 // Kinds made by CreateCategory.
 enum CategoryKind : std::uint8_t
 {
-    kCategoryParallel = 0,          // jobs run in chunks, in parallel
-    kCategoryParallelLocked = 1,    // kind 0 with its changes serialised
-    kCategorySync = 2,              // jobs posted from any thread run once, in order, at the next pass
-    kCategorySequence = 3,          // jobs run strictly in order on one thread
-    kCategorySequenceLocked = 4,    // kind 3 with its changes serialised
-    kCategoryAllowYield = 5,        // jobs may yield and are called again until they report completion
-    kCategoryAllowYieldLocked = 6,  // kind 5 with its changes serialised
+    kCategoryParallel = 0,         // jobs run in chunks, in parallel
+    kCategoryParallelLocked = 1,   // kind 0 with its changes serialised
+    kCategorySync = 2,             // jobs posted from any thread run once, in order, at the next pass
+    kCategorySequence = 3,         // jobs run strictly in order on one thread
+    kCategorySequenceLocked = 4,   // kind 3 with its changes serialised
+    kCategoryAllowYield = 5,       // jobs may yield and are called again until they report completion
+    kCategoryAllowYieldLocked = 6, // kind 5 with its changes serialised
 };
 
 struct CategoryKindInfo

@@ -226,7 +226,10 @@ public:
     JobGraphImpl() = default;
     ~JobGraphImpl() override;
 
-    bool IsWhole() const { return m_idle.IsCreated() && m_start.IsCreated() && m_async.IsCreated() && m_progress.IsCreated(); }
+    bool IsWhole() const
+    {
+        return m_idle.IsCreated() && m_start.IsCreated() && m_async.IsCreated() && m_progress.IsCreated();
+    }
 
     std::uint32_t Start(const WorkerThreadInfo* sync, const WorkerThreadInfo* async) override;
     std::uint32_t ExecuteWith(std::uint32_t workers) override
@@ -308,6 +311,7 @@ private:
     std::uint32_t ExecuteInternal(std::uint32_t workers);
     std::uint32_t RunCategoryInternal(const RefPtr<JobCategory>& category);
     bool ResizeReadyNodes(std::uint32_t count);
+    bool ApplyOrder(impl::Category* first, impl::Category* second);
     ReadyNode* NextReadyNode();
     ReadyNode* TakePoolNode();
     void Push(ReadyNode* node);
@@ -330,6 +334,10 @@ private:
     CriticalSection m_runCategoryLock;
     std::deque<JobEntry, base::impl::HeapAllocator<JobEntry, 2>> m_asyncQueue;
     impl::CategoryList m_categories;
+    // Order requests, each holding its two categories, applied again whenever edges change.
+    std::vector<std::pair<impl::Category*, impl::Category*>,
+                base::impl::HeapAllocator<std::pair<impl::Category*, impl::Category*>, 2>>
+        m_orders;
     ReadyNode* m_readyNodes = nullptr;
     std::uint32_t m_readyNodeCount = 0;
     NodePool m_pool;
@@ -390,8 +398,8 @@ JobGraphImpl::~JobGraphImpl()
     ResizeReadyNodes(0);
 }
 
-void JobGraphImpl::StartWorkers(Worker* head, const WorkerThreadInfo& info, std::uint64_t mask, const char* name,
-                                thread::Callback* callback, std::uint32_t* running)
+void JobGraphImpl::StartWorkers(Worker* head, const WorkerThreadInfo& info, std::uint64_t mask,
+                                const char* name, thread::Callback* callback, std::uint32_t* running)
 {
     std::uint32_t count = 0;
     for (Worker* w = head; w != nullptr; w = w->next)
@@ -486,7 +494,8 @@ void JobGraphImpl::Push(ReadyNode* node)
     do
     {
         node->next = head;
-    } while (!m_readyHead.compare_exchange_weak(head, node, std::memory_order_acq_rel, std::memory_order_acquire));
+    } while (
+        !m_readyHead.compare_exchange_weak(head, node, std::memory_order_acq_rel, std::memory_order_acquire));
 }
 
 void JobGraphImpl::MakeReady(impl::Category* category)
@@ -622,6 +631,9 @@ std::uint32_t JobGraphImpl::ExecuteInternal(std::uint32_t workers)
         }
         if (m_changed)
         {
+            // Edges added after an order request would otherwise undo it in their successor lists.
+            for (const auto& [first, second] : m_orders)
+                ApplyOrder(first, second);
             if (!ResizeReadyNodes(count))
             {
                 m_idle.Release();
@@ -775,7 +787,8 @@ std::uint32_t JobGraphImpl::AddCategory(const RefPtr<JobCategory>& reference)
     return result::kOk;
 }
 
-std::uint32_t JobGraphImpl::AddDependency(const RefPtr<JobCategory>& firstRef, const RefPtr<JobCategory>& thenRef)
+std::uint32_t JobGraphImpl::AddDependency(const RefPtr<JobCategory>& firstRef,
+                                          const RefPtr<JobCategory>& thenRef)
 {
     impl::Category* first = AsCategory(firstRef);
     impl::Category* then = AsCategory(thenRef);
@@ -795,7 +808,8 @@ std::uint32_t JobGraphImpl::AddDependency(const RefPtr<JobCategory>& firstRef, c
     return result::kOk;
 }
 
-std::uint32_t JobGraphImpl::SetOrder(const RefPtr<JobCategory>& firstRef, const RefPtr<JobCategory>& secondRef)
+std::uint32_t JobGraphImpl::SetOrder(const RefPtr<JobCategory>& firstRef,
+                                     const RefPtr<JobCategory>& secondRef)
 {
     impl::Category* first = AsCategory(firstRef);
     impl::Category* second = AsCategory(secondRef);
@@ -804,15 +818,30 @@ std::uint32_t JobGraphImpl::SetOrder(const RefPtr<JobCategory>& firstRef, const 
     ScopedLock lock(m_structureLock);
     try
     {
-        OrderClassifier classifier(first, second);
-        if (classifier.ListClass(m_categories) != 0)
-            classifier.Regroup(m_categories);
+        m_orders.emplace_back(first, second);
     }
     catch (...)
     {
         return result::kOutOfMemory;
     }
-    return result::kOk;
+    first->AddRef();
+    second->AddRef();
+    return ApplyOrder(first, second) ? result::kOk : result::kOutOfMemory;
+}
+
+bool JobGraphImpl::ApplyOrder(impl::Category* first, impl::Category* second)
+{
+    try
+    {
+        OrderClassifier classifier(first, second);
+        if (classifier.ListClass(m_categories) != 0)
+            classifier.Regroup(m_categories);
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
 }
 
 std::uint32_t JobGraphImpl::RemoveAllCategories()
@@ -825,6 +854,12 @@ std::uint32_t JobGraphImpl::RemoveAllCategories()
         category->Release();
     }
     impl::CategoryList().swap(m_categories);
+    for (const auto& [first, second] : m_orders)
+    {
+        first->Release();
+        second->Release();
+    }
+    m_orders.clear();
     ResizeReadyNodes(0);
     m_changed = true;
     return result::kOk;

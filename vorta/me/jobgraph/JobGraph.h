@@ -53,7 +53,8 @@ public:
     virtual std::uint32_t AddCategory(const RefPtr<JobCategory>& category) = 0;
     // `then` waits for `first`. 1 when both are the same (nothing changes). No cycle check: a
     // category in a cycle never runs and its execution never ends.
-    virtual std::uint32_t AddDependency(const RefPtr<JobCategory>& first, const RefPtr<JobCategory>& then) = 0;
+    virtual std::uint32_t AddDependency(const RefPtr<JobCategory>& first,
+                                        const RefPtr<JobCategory>& then) = 0;
     // When categories become ready together, `first`'s branch is offered to the workers before
     // `second`'s. 1 when both are the same (nothing changes).
     virtual std::uint32_t SetOrder(const RefPtr<JobCategory>& first, const RefPtr<JobCategory>& second) = 0;

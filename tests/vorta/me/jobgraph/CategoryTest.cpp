@@ -93,7 +93,8 @@ TEST_F(CategoryTest, ChunksAreSizedAndHandedOutFromTheLast)
     };
     for (const ChunkCase& c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << c.jobs << " jobs, " << c.workers << " workers, fixed " << c.fixedSize);
+        SCOPED_TRACE(::testing::Message()
+                     << c.jobs << " jobs, " << c.workers << " workers, fixed " << c.fixedSize);
         std::vector<int> ran;
         FnJob job(
             [&](jg::JobArgument argument)
@@ -242,7 +243,8 @@ TEST_F(CategoryTest, SyncCategoryRefusesRemoval)
 
 TEST_F(CategoryTest, LockedKindsTakeJobsFromManyThreads)
 {
-    for (std::uint8_t kind : {jg::kCategoryParallelLocked, jg::kCategorySequenceLocked, jg::kCategoryAllowYieldLocked})
+    for (std::uint8_t kind :
+         {jg::kCategoryParallelLocked, jg::kCategorySequenceLocked, jg::kCategoryAllowYieldLocked})
     {
         SCOPED_TRACE(int(kind));
         CountingJob job;
