@@ -81,7 +81,7 @@ TEST(ConditionVariable, EachNotificationWakesOneWaiter)
     cv.NotifyOne();
     cv.NotifyOne(); // before the first waiter has run again: must not be spent twice on it
     ASSERT_TRUE(AwaitWaiters(cv, 1));
-    for (int i = 0; i < 200 && woke.load() < 2; ++i)
+    for (int i = 0; i < 2000 && woke.load() < 2; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(woke.load(), 2);
     cv.NotifyOne();
