@@ -36,12 +36,26 @@ public:
     // Copy-constructs the element at `source` into the raw cell `destination`.
     virtual void CopyElement(void* destination, const void* source) = 0;
 
+    // Adds `additional` slots when the queue is still full once the growth lock is held. False
+    // when the memory for it cannot be had.
+    bool Grow(std::uint32_t additional);
+
+    // Elements pushed and not yet popped; exact whenever no push or pop is under way.
+    std::uint32_t GetCount() const;
+    std::uint32_t GetCapacity() const { return m_capacity.load(std::memory_order_relaxed); }
+    bool IsGrowable() const { return m_growable; }
+    bool HasInlineStorage() const { return m_inline; }
+    std::uint32_t GetElementSize() const { return m_elementSize; }
+
+protected:
+    // The raw slot operations; a growable queue calls them only under its growth lock.
     // Claims the slot at the write index, busy, with a cell for the element: the slot's own (inline,
     // or left by an earlier element) or else `spare`, which is then taken (null). When the slot has
     // none and `spare` is null, a cell is allocated first. Null when the queue is full or that
     // allocation fails (`allocationFailed`); for a full queue the caller grows it or gives up.
     Slot* Push(void*& spare, bool& allocationFailed);
-    // Claims the filled slot at the read index, busy. Null when the queue is empty.
+    // Claims the filled slot at the read index, busy. Null when the queue is empty, or when the
+    // element at the read index is still being pushed (that push has not finished yet).
     Slot* Pop();
     // A busy slot is written only by the thread that claimed it, so plain stores suffice.
     static void MarkFilled(Slot* slot)
@@ -57,18 +71,7 @@ public:
     {
         return reinterpret_cast<void*>(slot->load(std::memory_order_acquire) & ~(kBusy | kFree));
     }
-    // Adds `additional` slots when the queue is still full once the growth lock is held. False
-    // when the memory for it cannot be had.
-    bool Grow(std::uint32_t additional);
 
-    // Elements pushed and not yet popped; exact whenever no push or pop is under way.
-    std::uint32_t GetCount() const;
-    std::uint32_t GetCapacity() const { return m_capacity.load(std::memory_order_relaxed); }
-    bool IsGrowable() const { return m_growable; }
-    bool HasInlineStorage() const { return m_inline; }
-    std::uint32_t GetElementSize() const { return m_elementSize; }
-
-protected:
     // The typed operations: copy in, move out, destroy.
     bool PushElement(const void* element);
     bool PopElement(void* out);
@@ -92,7 +95,7 @@ private:
     alignas(64) std::atomic<std::uint32_t> m_read{0};
     alignas(64) std::atomic<Slot*> m_slots{nullptr};
     std::atomic<std::uint32_t> m_capacity{0};
-    // Slots are a power of two at least the capacity, so that index i always maps to slot
+    // Slots are a power of two at least the capacity, so that the slot of index i depends only on
     // i & mask, also across the wrap of the 32-bit counters.
     std::atomic<std::uint32_t> m_slotMask{0};
     std::atomic<std::uint32_t> m_slotShift{0};
