@@ -32,6 +32,7 @@ public:
         kResizable = 0x02,
         kHeapBuffers = 0x04,
         kQueued = 0x20,
+        kReleased = 0x40, // freed while queued: the publish step gives it back
     };
     // Values of at most this many bytes live inside the record.
     static constexpr std::uint32_t kInlineBytes = 4;

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <cstring>
 #include <thread>
 
 namespace vorta::registry::test
@@ -94,6 +95,28 @@ TEST_F(RegistryTest, CommitStepsRunInTheirFixedOrder)
     EXPECT_EQ(seen, (std::vector<std::string>{"call:0"}));
     EXPECT_EQ(copied, 5u); // copy after the call
     EXPECT_NE(registry->FindKey("FromCall"), nullptr);
+}
+
+// A value queued after the publish step of a commit that also removes its key must not be left in
+// the pending list once freed: the next commit would publish whatever reuses its memory.
+TEST_F(RegistryTest, ValueFreedWhileQueuedIsNotPublishedLater)
+{
+    Value* doomed = registry->CreateValue("K", "v", 5, 1);
+    registry->Commit();
+    registry->QueueCall(
+        doomed, [](void* v) { static_cast<Value*>(v)->RequestCommit(); }, nullptr);
+    registry->RemoveKey("K");
+    registry->Commit();
+    EXPECT_EQ(registry->FindKey("K"), nullptr);
+
+    Value* fresh = registry->CreateValue("K2", "w", 5, 1);
+    ASSERT_NE(fresh, nullptr);
+    const std::int32_t unpublished = 9;
+    std::memcpy(fresh->GetWriteData(), &unpublished, sizeof(unpublished));
+    registry->Commit();
+    registry->Commit();
+    EXPECT_EQ(fresh->Read<std::int32_t>(), 0);
+    EXPECT_FALSE(fresh->GetFlags() & Value::kQueued);
 }
 
 TEST_F(RegistryTest, RequestsFromManyThreadsLandAtTheCommits)

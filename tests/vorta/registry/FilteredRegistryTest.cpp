@@ -83,8 +83,10 @@ TEST_F(FilteredTest, ReferencePathsPassUnchanged)
     EXPECT_EQ(view->GetReference("A", "blk"), block);
     view->ReleaseLater(block);
     view->Commit();
-    EXPECT_EQ(block->GetRefCount(), 1);
-    block->Release();
+    EXPECT_EQ(block->GetRefCount(), 1); // the creator's count is gone; the registry keeps its own
+    EXPECT_EQ(destroyed.load(), 0);
+    view = nullptr;
+    registry = nullptr;
     EXPECT_EQ(destroyed.load(), 1);
 }
 

@@ -177,7 +177,9 @@ RegistryImpl::~RegistryImpl()
     for (Value* v = m_pending.exchange(nullptr, std::memory_order_acq_rel); v != nullptr;)
     {
         Value* next = v->m_pendingNext;
-        v->m_flags.fetch_and(static_cast<std::uint8_t>(~Value::kQueued), std::memory_order_acq_rel);
+        if ((v->m_flags.fetch_and(static_cast<std::uint8_t>(~Value::kQueued), std::memory_order_acq_rel) &
+             Value::kReleased) != 0)
+            FreeValueNow(v);
         v = next;
     }
     for (RequestList* list : {&m_structure, &m_values, &m_releases})
@@ -349,6 +351,15 @@ void RegistryImpl::FreeValue(Value* value)
 {
     if (value == nullptr)
         return;
+    // A value queued after this commit's publish step sits in the pending list; freeing it now
+    // would leave the next commit a dangling record.
+    if ((value->m_flags.fetch_or(Value::kReleased, std::memory_order_acq_rel) & Value::kQueued) != 0)
+        return;
+    FreeValueNow(value);
+}
+
+void RegistryImpl::FreeValueNow(Value* value)
+{
     if ((value->GetFlags() & Value::kHeapBuffers) != 0)
     {
         heap::Free(heap::kRegistryHeap, value->m_read.pointer);
@@ -776,6 +787,12 @@ void RegistryImpl::PublishValues()
         // Read the link first: once the queued bit is clear another thread may queue the value again.
         Value* next = v->m_pendingNext;
         v->m_pendingNext = nullptr;
+        if ((v->GetFlags() & Value::kReleased) != 0)
+        {
+            FreeValueNow(v);
+            v = next;
+            continue;
+        }
         std::swap(v->m_read, v->m_write);
         // The counts go with their buffers, so each copy's count always describes its own buffer.
         std::swap(v->m_readCount, v->m_writeCount);

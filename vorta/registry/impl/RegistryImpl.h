@@ -154,6 +154,7 @@ private:
     Value* NewValue(std::uint8_t type, std::uint32_t count);
     Value* CloneValue(const Value& source);
     void FreeValue(Value* value);
+    void FreeValueNow(Value* value);
     Key* CloneKey(Key* source, const Name& name);
 
     // Requests.
