@@ -348,7 +348,7 @@ private:
     SyncWorker* m_syncHead = nullptr;
     std::uint32_t m_syncCount = 0;
     std::uint32_t m_syncRunning = 0; // workers whose threads did start
-    std::uint32_t m_workersToUse = 0;
+    std::atomic<std::uint32_t> m_workersToUse{0};
     std::atomic<std::int32_t> m_active{0};
     AsyncWorker* m_asyncHead = nullptr;
     std::uint32_t m_asyncCount = 0;
@@ -443,7 +443,7 @@ std::uint32_t JobGraphImpl::Start(const WorkerThreadInfo* sync, const WorkerThre
     if (async != nullptr)
         StartWorkers(m_asyncHead, *async, async->affinityMask, kAsyncWorkerName, nullptr, &m_asyncRunning);
     // Workers without a thread would never finish an execution they were counted in.
-    m_workersToUse = std::min(m_workersToUse, m_syncRunning);
+    m_workersToUse = std::min(m_workersToUse.load(), m_syncRunning);
     return result::kOk;
 }
 
@@ -707,12 +707,23 @@ std::uint32_t JobGraphImpl::RunCategoryInternal(const RefPtr<JobCategory>& refer
     if (category == nullptr || !category->successors.empty())
         return result::kRefused;
 
-    m_runCategoryLock.Lock();
-    const bool joined = TryJoin();
-    if (!joined)
+    // Either join the execution in progress or own a new one. The lock is never held while waiting
+    // for the graph to become idle: a job of the running execution may itself be on its way here.
+    bool joined = false;
+    for (;;)
     {
-        m_idle.Acquire();
-        m_outstanding.fetch_add(2, std::memory_order_acq_rel);
+        m_runCategoryLock.Lock();
+        joined = TryJoin();
+        if (joined)
+            break;
+        if (m_idle.TryAcquire() == vorta::result::kOk)
+        {
+            m_outstanding.fetch_add(2, std::memory_order_acq_rel);
+            break;
+        }
+        // An execution is being set up or wound down.
+        m_runCategoryLock.Unlock();
+        platform::Sleep(0);
     }
     const std::uint32_t workers = m_workersToUse;
     category->passWorkerCount = workers + 1;

@@ -541,6 +541,20 @@ TEST_F(JobGraphTest, ManyThreadsRunCategoriesWhileTheGraphExecutes)
     for (int i = 0; i < 64; ++i)
         main->AddJob(&mainJob, i);
     graph->AddCategory(main);
+    // A job of the execution runs a category of its own while outside threads do the same.
+    CategoryRef host = MakeCategory(0);
+    CountingJob nestedJob;
+    FnJob hostJob(
+        [&](jg::JobArgument)
+        {
+            CategoryRef nested = MakeCategory(0);
+            for (int i = 0; i < 6; ++i)
+                nested->AddJob(&nestedJob, i);
+            EXPECT_EQ(graph->RunCategory(nested), jg::result::kOk);
+            return 0u;
+        });
+    host->AddJob(&hostJob, 0);
+    graph->AddCategory(host);
     std::atomic<bool> stop{false};
     std::atomic<int> extraRuns{0};
     std::vector<std::thread> callers;
@@ -564,6 +578,7 @@ TEST_F(JobGraphTest, ManyThreadsRunCategoriesWhileTheGraphExecutes)
     for (std::thread& t : callers)
         t.join();
     EXPECT_EQ(mainJob.count.load(), 64 * 40);
+    EXPECT_EQ(nestedJob.count.load(), 6 * 40);
     EXPECT_EQ(extraRuns.load(), 120);
 }
 
