@@ -27,7 +27,7 @@ const LinkedLibrary kLinkedLibraries[] = {
 };
 } // namespace
 
-ModuleLibraryLoader FindLinkedModuleLibrary(const char* name)
+ModuleLibraryLoader impl::FindLinkedModuleLibrary(const char* name)
 {
     for (const LinkedLibrary& library : kLinkedLibraries)
     {

@@ -10,9 +10,6 @@
 
 namespace zeb
 {
-// The module libraries linked into this program (see LinkedModuleLibraries.cpp).
-ModuleLibraryLoader FindLinkedModuleLibrary(const char* name);
-
 namespace
 {
 constexpr const char* kUnknownModuleName = "Unknown Module";
@@ -142,7 +139,7 @@ std::uint32_t LoadModuleLibrary(const char* name, bool /*searchSystemDirectory*/
     }
     if (loader == nullptr)
     {
-        loader = FindLinkedModuleLibrary(name);
+        loader = impl::FindLinkedModuleLibrary(name);
     }
     if (loader == nullptr)
     {

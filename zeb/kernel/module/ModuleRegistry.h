@@ -42,4 +42,10 @@ void RegisterModuleLibrary(const char* name, ModuleLibraryLoader loader);
 // none. The flag to search the system's library directory as well changes nothing here, since every
 // library is linked into the program.
 std::uint32_t LoadModuleLibrary(const char* name, bool searchSystemDirectory);
+
+namespace impl
+{
+// The library of a name among those linked into this program, or null.
+ModuleLibraryLoader FindLinkedModuleLibrary(const char* name);
+} // namespace impl
 } // namespace zeb
