@@ -154,7 +154,7 @@ void Framework::CompleteDependencies(std::vector<Module*>& pending)
     for (;;)
     {
         AddressSet<Module> discovered(0, 0, 32, kMemoryUnnamedHashMap);
-        // The array may grow below only after the pass, so walking it by position is safe.
+        // Modules discovered in this pass join the framework after it, and are walked in the next.
         const std::vector<Module*> roots = m_modules;
         for (Module* root : roots)
         {
