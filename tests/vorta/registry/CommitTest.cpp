@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "vorta/registry/impl/RegistryImpl.h"
 
 #include <cstring>
 #include <thread>
@@ -187,6 +188,52 @@ TEST_F(RegistryTest, RequestsFromManyThreadsLandAtTheCommits)
     EXPECT_EQ(destroyed.load(), 0);
     registry = nullptr;
     EXPECT_EQ(destroyed.load(), kThreads * kKeysPerThread);
+}
+
+// Names are interned by requesting threads while the committing thread drops them: a name whose
+// last holder is going away is never handed out again, and the pool ends as it began.
+TEST_F(RegistryTest, NamesInternedWhileOthersDropThemStayValid)
+{
+    impl::NamePool& pool = static_cast<impl::RegistryImpl*>(registry.Get())->GetNamePool();
+    const std::uint32_t base = pool.Count();
+    std::atomic<bool> done{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < 3000; ++i)
+                {
+                    // The key is the tree's once queued: another thread's commit may insert and
+                    // remove it at any moment, so the requester does not touch it.
+                    ASSERT_NE(registry->CreateKey("S/name" + std::to_string((i + t) % 16)), nullptr);
+                }
+            });
+    }
+    std::thread committer(
+        [&]
+        {
+            do
+            {
+                registry->RemoveKey("S");
+                registry->Commit();
+            } while (!done.load());
+        });
+    for (auto& t : threads)
+        t.join();
+    done = true;
+    committer.join();
+    registry->Commit();
+    RegistryKey* s = registry->FindKey("S");
+    if (s != nullptr)
+    {
+        for (auto it = s->EnumerateKeys(); it->Get() != nullptr; it->Next())
+            EXPECT_EQ(std::string(it->GetName()).rfind("name", 0), 0u);
+    }
+    registry->RemoveKey("S");
+    registry->Commit();
+    EXPECT_EQ(pool.Count(), base);
 }
 
 // Many threads ask for the same values' publication at once; each value is queued once per commit

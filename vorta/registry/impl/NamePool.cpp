@@ -64,33 +64,32 @@ bool NamePool::Intern(std::string_view text, Name* out)
 {
     if (text.size() > 0xFFFFFFFFu)
         return false;
-    if (text.empty())
+    NameRecord* record = EmptyRecord();
+    if (!text.empty())
     {
-        out->~Name();
-        new (out) Name();
-        return true;
+        const NameProbe probe(text);
+        ScopedExclusiveLock lock(m_lock);
+        auto [node, inserted] = m_tree.Insert(
+            probe,
+            [&](Tree::Node* n)
+            {
+                auto* copy = static_cast<char*>(heap::Allocate(heap::kRegistryHeap, probe.length + 1, 1));
+                if (copy == nullptr)
+                    return false;
+                std::memcpy(copy, probe.text, probe.length);
+                copy[probe.length] = 0;
+                new (&n->key) NameRecord{copy, probe.length, probe.hash, {0}};
+                return true;
+            });
+        (void)inserted;
+        if (node == nullptr)
+            return false;
+        node->key.count.fetch_add(1, std::memory_order_relaxed);
+        record = &node->key;
     }
-    const NameProbe probe(text);
-    ScopedExclusiveLock lock(m_lock);
-    auto [node, inserted] = m_tree.Insert(probe,
-                                          [&](Tree::Node* n)
-                                          {
-                                              auto* copy = static_cast<char*>(
-                                                  heap::Allocate(heap::kRegistryHeap, probe.length + 1, 1));
-                                              if (copy == nullptr)
-                                                  return false;
-                                              if (probe.length != 0)
-                                                  std::memcpy(copy, probe.text, probe.length);
-                                              copy[probe.length] = 0;
-                                              new (&n->key) NameRecord{copy, probe.length, probe.hash, {0}};
-                                              return true;
-                                          });
-    (void)inserted;
-    if (node == nullptr)
-        return false;
-    node->key.count.fetch_add(1, std::memory_order_relaxed);
+    // Assigned outside the lock: dropping what `out` held may take the lock itself.
     out->~Name();
-    new (out) Name(&node->key, this);
+    new (out) Name(record, record == EmptyRecord() ? nullptr : this);
     return true;
 }
 
