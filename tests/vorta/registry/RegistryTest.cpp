@@ -27,6 +27,19 @@ TEST(RegistryNameTest, HashIsWeightedSumOfSignedBytes)
         EXPECT_EQ(HashName(c.name), c.hash) << c.name;
 }
 
+// Outside any fixture the library is not started.
+TEST(RegistryLibraryTest, StartAndEndAreCounted)
+{
+    EXPECT_EQ(Finalize(), result::kNotStarted);
+    EXPECT_EQ(Initialize(), result::kOk);
+    EXPECT_EQ(Initialize(), result::kAlreadyStarted);
+    EXPECT_EQ(Finalize(), result::kOk);
+    EXPECT_EQ(Finalize(), result::kOk);
+    EXPECT_EQ(Finalize(), result::kNotStarted);
+    // The registry heap stays installed after the last end.
+    EXPECT_NE(heap::GetHeapSlot(heap::kRegistryHeap), nullptr);
+}
+
 TEST_F(RegistryTest, LibraryStartIsCountedAndErrorsAreReported)
 {
     EXPECT_EQ(Initialize(), result::kAlreadyStarted);
@@ -424,8 +437,12 @@ TEST_F(RegistryTest, CopyKeyMakesADeepCopyAtTheCall)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(block->GetRefCount(), 3);
     EXPECT_STREQ(copy->GetName(), "D");
+    // A copy from nowhere fails without taking the destination away.
+    registry->CreateKey("E");
+    registry->Commit();
     EXPECT_EQ(registry->CopyKey("missing", "E"), nullptr);
     registry->Commit();
+    EXPECT_NE(registry->FindKey("E"), nullptr);
 
     EXPECT_EQ(registry->FindKey("D"), copy);
     EXPECT_EQ(registry->FindKey("D/old"), nullptr);
