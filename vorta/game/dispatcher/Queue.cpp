@@ -147,9 +147,8 @@ void MessageBlockPool::FreePooled()
 
 Queue::~Queue()
 {
-    MessageBlockPool::ReturnList(m_readList);
+    MessageBlockPool::ReturnList(m_readList.exchange(nullptr, std::memory_order_acq_rel));
     MessageBlockPool::ReturnList(m_writeList.exchange(nullptr, std::memory_order_acq_rel));
-    m_readList = nullptr;
 }
 
 void* Queue::PostMessage(OutputQueue* writer, std::uint32_t kind, std::uint32_t value, std::uint32_t mask,
@@ -186,9 +185,7 @@ void Queue::PrepareTick()
 
 MessageBlock* Queue::TakeReadList()
 {
-    MessageBlock* list = m_readList;
-    m_readList = nullptr;
-    return list;
+    return m_readList.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 void Queue::ReplaceInput(MessageBlock* list)
@@ -197,8 +194,7 @@ void Queue::ReplaceInput(MessageBlock* list)
         MessageBlockPool::ReturnList(m_writeList.exchange(list, std::memory_order_acq_rel));
     else
     {
-        MessageBlockPool::ReturnList(m_readList);
-        m_readList = list;
+        MessageBlockPool::ReturnList(m_readList.exchange(list, std::memory_order_acq_rel));
     }
 }
 
@@ -235,8 +231,8 @@ MessageBlock* Queue::EnsureNext(MessageBlock* block)
 // keeps a published list open to writers that extend it in the next tick.
 void Queue::Publish()
 {
-    MessageBlockPool::ReturnList(m_readList);
-    m_readList = m_writeList.exchange(nullptr, std::memory_order_acq_rel);
+    MessageBlock* published = m_writeList.exchange(nullptr, std::memory_order_acq_rel);
+    MessageBlockPool::ReturnList(m_readList.exchange(published, std::memory_order_acq_rel));
 }
 
 // ---- reader ----
@@ -273,7 +269,7 @@ const MessageRecord* InputQueueImpl::Settle()
 
 const MessageRecord* InputQueueImpl::Begin()
 {
-    m_block = m_queue->m_readList;
+    m_block = m_queue->m_readList.load(std::memory_order_acquire);
     m_offset = 0;
     return Settle();
 }

@@ -115,7 +115,7 @@ public:
     std::uint32_t GetRegisteredReaders() const { return m_registeredReaders.load(std::memory_order_relaxed); }
     std::uint32_t GetRegisteredWriters() const { return m_registeredWriters.load(std::memory_order_relaxed); }
     const Context* GetContext() const { return m_context; }
-    MessageBlock* PeekReadList() const { return m_readList; }
+    MessageBlock* PeekReadList() const { return m_readList.load(std::memory_order_acquire); }
 
 private:
     friend class InputQueueImpl;
@@ -131,7 +131,9 @@ private:
     std::atomic<std::uint32_t> m_registeredWriters{0};
     std::atomic<std::int32_t> m_activeReaders{0};
     std::atomic<std::int32_t> m_activeWriters{0};
-    MessageBlock* m_readList = nullptr;
+    // Atomic because a queue that a category writes may also be read through the extra "IN"
+    // readers of categories the graph does not order after that writer.
+    std::atomic<MessageBlock*> m_readList{nullptr};
     std::atomic<MessageBlock*> m_writeList{nullptr};
     const Context* m_context;
     CriticalSection m_section; // guards the creation of write-list blocks

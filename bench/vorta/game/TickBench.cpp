@@ -1,0 +1,157 @@
+// One game-loop tick (the game's 17 categories, 100 trivial listeners) against the same listeners
+// called in a plain loop on one thread. The tick's counters give its cost per tick in microseconds
+// and as a share of a 60 Hz frame.
+#include <benchmark/benchmark.h>
+
+#include "vorta/game/dispatcher/Dispatcher.h"
+#include "vorta/game/name/Name.h"
+#include "vorta/me/jobgraph/Library.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+namespace vg = vorta::game;
+
+constexpr int kListeners = 100;
+constexpr double kFrameMicroseconds = 1e6 / 60.0;
+
+const char* const kTable[][3] = {
+    {"basic", "IN", "OUT"},
+    {"match_begin", "IN", "comand_queue"},
+    {"command", "comand_queue", "exec_queue"},
+    {"exec", "exec_queue", "anime_queue"},
+    {"anime", "anime_queue", "anime_end_queue"},
+    {"anime_end", "anime_end_queue", "pre_collision_queue"},
+    {"pre_collision", "pre_collision_queue", "collision_queue"},
+    {"collision", "collision_queue", "post_collision_queue"},
+    {"post_collision", "post_collision_queue", "commit_registry_queue"},
+    {"commit_registry", "commit_registry_queue", "draw_queue"},
+    {"analyze", "draw_queue", "record_replay_queue"},
+    {"flow", "anime_end_queue", "task_queue"},
+    {"system_task", "task_queue", "collision_queue"},
+    {"draw_2d", "collision_queue", "OUT"},
+    {"draw", "draw_queue", "match_end_queue"},
+    {"record_replay", "record_replay_queue", "match_end_queue"},
+    {"match_end", "match_end_queue", "OUT"},
+};
+
+// Counts what it sees; optionally posts one small record per tick.
+class TrivialListener final : public vg::Listener
+{
+public:
+    explicit TrivialListener(bool posts) : m_posts(posts) {}
+    std::int32_t Execute(const vg::Context& context, const vg::MessageRecord& message) override
+    {
+        count += message.kind;
+        if (m_posts && message.kind == vg::kMessageTick)
+        {
+            const std::uint32_t words[2] = {static_cast<std::uint32_t>(count), 7};
+            vg::impl::Queue::PostMessage(context.output, 0x1050001, 0, 0, words, sizeof(words));
+        }
+        return 0;
+    }
+    std::uint64_t count = 0;
+
+private:
+    bool m_posts;
+};
+
+struct Library
+{
+    Library()
+    {
+        vg::NamePool::Initialize();
+        vorta::me::jobgraph::Initialize();
+        vg::impl::MessageBlockPool::Initialize();
+    }
+    ~Library()
+    {
+        vg::impl::MessageBlockPool::Finalize();
+        vorta::me::jobgraph::Finalize();
+        vg::NamePool::Finalize();
+    }
+};
+
+vg::CategoryRows GameTable()
+{
+    vg::CategoryRows rows;
+    for (const auto& r : kTable)
+        rows.push_back(vg::CategoryRow{r[0], r[1], r[2], 0, 0, 0});
+    rows.push_back(vg::CategoryRow{"", "draw", "analyze", vg::kCategoryPair, 0, 0});
+    rows.push_back(vg::CategoryRow{"", "collision", "draw_2d", vg::kCategoryPair, 0, 0});
+    return rows;
+}
+
+// Args: job-graph workers (0: one per processor, -1: none, the game thread runs the graph itself),
+// listeners post one record per tick (0/1).
+void BM_GameLoopTick(benchmark::State& state)
+{
+    Library library;
+    vg::DispatcherSettings settings;
+    if (state.range(0) != 0)
+    {
+        settings.workerCount = static_cast<std::uint32_t>(std::max<std::int64_t>(state.range(0), 0));
+        settings.flags = vg::DispatcherSettings::kWorkerCountGiven;
+    }
+    vorta::RefPtr<vg::Dispatcher> dispatcher;
+    if (vg::CreateDispatcher(&dispatcher, GameTable(), settings) != vorta::result::kOk)
+    {
+        state.SkipWithError("dispatcher not made");
+        return;
+    }
+    for (int i = 0; i < kListeners; ++i)
+        dispatcher->AddListener(new TrivialListener(state.range(1) != 0), kTable[i % 17][0], 0x1000000);
+    vg::Context context;
+    for (int i = 0; i < 10; ++i)
+        dispatcher->Tick(context); // registrations applied, blocks in the pool
+
+    double total = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        dispatcher->Tick(context);
+        total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double perTick = total / static_cast<double>(state.iterations());
+    state.counters["us_per_tick"] = perTick;
+    state.counters["frame_pct"] = 100.0 * perTick / kFrameMicroseconds;
+    dispatcher = nullptr;
+}
+BENCHMARK(BM_GameLoopTick)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({4, 0})
+    ->Args({1, 0})
+    ->Args({-1, 0})
+    ->Args({-1, 1})
+    ->UseRealTime();
+
+// The same listeners called one after another on this thread: a message walk of nothing and the
+// per-tick update each, as a tick with no messages delivers them.
+void BM_PlainListenerLoop(benchmark::State& state)
+{
+    std::vector<TrivialListener*> listeners;
+    for (int i = 0; i < kListeners; ++i)
+        listeners.push_back(new TrivialListener(false));
+    vg::Context context;
+    const vg::MessageRecord tick{vg::kMessageTick, 0, 0, 0};
+    double total = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (TrivialListener* listener : listeners)
+            listener->Execute(context, tick);
+        benchmark::ClobberMemory();
+        total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["us_per_tick"] = total / static_cast<double>(state.iterations());
+    for (TrivialListener* listener : listeners)
+        delete listener;
+}
+BENCHMARK(BM_PlainListenerLoop)->UseRealTime();
+} // namespace
+BENCHMARK_MAIN();
