@@ -138,13 +138,18 @@ void* QueueImpl::Allocate(std::uint32_t size)
     Block* const write = m_writeBlock;
     std::uint8_t* const out = write->records + write->used;
     const std::uintptr_t outAddress = Address(out);
-    if (write->used + size + kContinuationSize <= kBlockRecordBytes)
+    // A reader further on in the write block is still reading an older round of the ring, which
+    // goes on from here into the next block: that block must not be reused, whether or not this
+    // record would fit.
+    const bool readerAhead = IsReaderInside(write, reader) && reader > outAddress;
+    if (write->used + size + kContinuationSize <= kBlockRecordBytes &&
+        (!readerAhead || reader > outAddress + size + kContinuationSize))
     {
-        if (reader <= outAddress || reader > outAddress + size + kContinuationSize)
-        {
-            write->used += size;
-            return Preset(out, size);
-        }
+        write->used += size;
+        return Preset(out, size);
+    }
+    if (readerAhead)
+    {
         m_blockedBlock = write;
         mayReuse = false;
     }

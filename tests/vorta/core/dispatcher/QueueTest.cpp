@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <random>
+
 namespace
 {
 using namespace coretest;
@@ -184,5 +187,110 @@ TEST_F(QueueTest, RecordsCrossingABlockEndContinueInTheRingWithoutOvertakingTheR
     }
     EXPECT_EQ(queue->CountBlocks(), 3u);
     EXPECT_EQ(log.damaged, 0);
+}
+// The reader, further on in the block the writer has come round to, is still reading the ring's
+// previous round, which goes on into the next block. A record with no room left must then go to
+// a new block, not to the next one, which holds packets the reader has yet to reach.
+TEST_F(QueueTest, ARecordWithNoRoomNeverReusesTheBlockAReaderAheadIsHeadedFor)
+{
+    constexpr std::uint32_t kBig = 32752;
+    auto d = Make(false);
+    Log log;
+    InstallRecorders(*d, 16, log);
+    vc::impl::QueueImpl* queue = QueueOf(d);
+
+    // Packet 0 fills block A; its end record starts block B.
+    ASSERT_TRUE(WritePacket(*queue, 1, 0, std::vector<Rec>(8, Rec{16, 0, kBig})));
+    ASSERT_EQ(queue->CountBlocks(), 2u);
+    ASSERT_TRUE(d->Update(0));
+    // Packet 1 ends 249,328 bytes into block B; once it is retired the reader waits there.
+    std::vector<Rec> p1(7, Rec{16, 0, kBig});
+    p1.push_back({16, 0, 20000});
+    ASSERT_TRUE(WritePacket(*queue, 2, 1, p1));
+    ASSERT_TRUE(d->Update(0));
+
+    // Packet 2 wraps into block A and then into block B again, behind the reader.
+    ASSERT_TRUE(queue->BeginPacket(3));
+    std::vector<std::uint8_t*> at;
+    for (std::uint32_t i = 0; i < 16; ++i)
+        at.push_back(static_cast<std::uint8_t*>(WriteRecord(*queue, 2, i, {16, 0, i == 15 ? 10736u : kBig})));
+    std::uint8_t* const blockA = at[0];
+    std::uint8_t* const blockB = at[8];
+    EXPECT_EQ(at[7], blockA + 7 * kBig);
+    EXPECT_EQ(at[15], blockB + 7 * kBig);
+    EXPECT_EQ(queue->CountBlocks(), 2u);
+
+    // No room for this one in B, and the reader is ahead in B: a third block, not block A.
+    auto* next = static_cast<std::uint8_t*>(WriteRecord(*queue, 2, 16, {16, 0, kBig}));
+    EXPECT_NE(next, blockA);
+    EXPECT_EQ(queue->CountBlocks(), 3u);
+    queue->EndPacket(4);
+
+    log.Clear();
+    ASSERT_TRUE(d->Update(0));
+    EXPECT_EQ(log.Of('K').size(), 17u);
+    EXPECT_EQ(log.damaged, 0);
+}
+
+// Random packet sizes and a reader that falls behind and catches up at random: no record is ever
+// placed over one the reader has not retired, and everything plays back intact.
+TEST_F(QueueTest, RandomTrafficNeverOverwritesUnretiredRecords)
+{
+    struct Range
+    {
+        std::uintptr_t begin, end;
+    };
+    for (const std::uint32_t seed : {3u, 9u, 21u})
+    {
+        auto d = Make(false);
+        Log log;
+        InstallRecorders(*d, 16, log);
+        vc::impl::QueueImpl* queue = QueueOf(d);
+        std::mt19937 rng(seed);
+        std::deque<std::vector<Range>> unretired;
+        auto overlaps = [&](const void* p, std::uint32_t size)
+        {
+            const auto begin = reinterpret_cast<std::uintptr_t>(p);
+            for (const auto& packet : unretired)
+                for (const Range& r : packet)
+                    if (begin < r.end && begin + size > r.begin)
+                        return true;
+            return false;
+        };
+        std::uint32_t packet = 0;
+        for (int step = 0; step < 3000; ++step)
+        {
+            if (rng() % 3 == 0)
+            {
+                d->Update(0);
+                while (unretired.size() > static_cast<std::size_t>(queue->GetClosedCount()))
+                    unretired.pop_front();
+                continue;
+            }
+            const std::uint32_t count = rng() % 8;
+            if (!queue->BeginPacket(packet))
+                continue;
+            std::vector<Range> ranges;
+            for (std::uint32_t i = 0; i < count; ++i)
+            {
+                const std::uint32_t size = (16 + rng() % 32000 + 15) & ~15u;
+                void* record = WriteRecord(*queue, packet, i, {16, 0, size});
+                ASSERT_NE(record, nullptr);
+                ASSERT_FALSE(overlaps(record, size)) << "seed " << seed << " packet " << packet;
+                ranges.push_back({reinterpret_cast<std::uintptr_t>(record),
+                                  reinterpret_cast<std::uintptr_t>(record) + size});
+            }
+            queue->EndPacket(packet);
+            const vc::impl::PacketEntry& entry = queue->GetClosed(queue->GetClosedCount() - 1);
+            ranges.push_back({reinterpret_cast<std::uintptr_t>(entry.header),
+                              reinterpret_cast<std::uintptr_t>(entry.header) + 32});
+            ranges.push_back({reinterpret_cast<std::uintptr_t>(entry.end) - 16,
+                              reinterpret_cast<std::uintptr_t>(entry.end)});
+            unretired.push_back(std::move(ranges));
+            ++packet;
+        }
+        d->Drain();
+        EXPECT_EQ(log.damaged, 0) << "seed " << seed;
+    }
 }
 } // namespace
