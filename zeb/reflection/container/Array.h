@@ -50,6 +50,9 @@ public:
     bool IsEmpty() const { return size_ == 0; }
     T* Data() { return data_; }
     const T* Data() const { return data_; }
+    // The spellings generic callers (join, split) use.
+    std::uint32_t GetSize() const { return size_; }
+    const T* GetData() const { return data_; }
     T& operator[](std::uint32_t i) { return data_[i]; }
     const T& operator[](std::uint32_t i) const { return data_[i]; }
     T* begin() { return data_; }
