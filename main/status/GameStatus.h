@@ -1,0 +1,50 @@
+#pragma once
+// The process-wide status record: what the window, the settings and the frame need to share.
+// Only the fields and notifications the window and the pad maps use so far are here; the game
+// services add theirs when they arrive.
+#include <atomic>
+#include <cstdint>
+
+namespace sys
+{
+class GameStatus
+{
+public:
+    // Display, copied from the settings file at boot.
+    std::uint32_t screenWidth = 1280;
+    std::uint32_t screenHeight = 720;
+    std::uint8_t fullScreen = 0;
+    std::uint32_t graphicsQuality = 2;
+
+    // 1 while the keyboard also drives the first pad; the on-screen keyboard changes it from
+    // the game thread, and the pad maps follow it there.
+    std::atomic<std::uint8_t> keyboardFlag{1};
+
+    // The window reports system commands; a move freezes nothing here, but its end time is
+    // kept for the frame pacing all the same.
+    void OnWindowMoveStarted() { m_moveStarted = true; }
+    void OnSystemCommand();
+    void CountSystemCommand() { ++m_systemCommandCount; }
+    // After every pump: closes a window move that was started, recording when.
+    void OnMessagesPumped();
+
+    bool IsWindowMoveStarted() const { return m_moveStarted; }
+    std::uint32_t GetSystemCommandCount() const { return m_systemCommandCount; }
+    // Millisecond clock (platform::time::Milliseconds) of the last system command and of the
+    // last end of a window move; 0 when there was none.
+    std::uint32_t GetLastSystemCommandTime() const { return m_lastSystemCommandTime; }
+    std::uint32_t GetLastMoveEndTime() const { return m_lastMoveEndTime; }
+
+private:
+    bool m_moveStarted = false;
+    std::uint32_t m_systemCommandCount = 0;
+    std::uint32_t m_lastSystemCommandTime = 0;
+    std::uint32_t m_lastMoveEndTime = 0;
+};
+
+// Creates the record (once; a second call returns the existing one).
+GameStatus* CreateGameStatus();
+// The record, or null before creation and after destruction.
+GameStatus* GetGameStatus();
+void DestroyGameStatus();
+} // namespace sys
