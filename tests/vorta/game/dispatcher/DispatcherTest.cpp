@@ -668,3 +668,72 @@ TEST_F(DispatcherTest, RunTaskRunsOnAQueueWorkerAndDropsTheReference)
     EXPECT_NE(where, std::this_thread::get_id());
 }
 } // namespace
+
+namespace
+{
+using namespace game_test;
+
+class PhaseTest : public GameLoopFixture
+{
+};
+
+TEST_F(PhaseTest, PhaseSlotsFromTheOrderFieldOrTheFirstFreeSlot)
+{
+    vg::CategoryRows rows = GameTable();
+    rows.push_back(vg::CategoryRow{"at2", "", "", vg::kCategoryPhase, 0, 2});
+    rows.push_back(vg::CategoryRow{"free0", "", "", vg::kCategoryPhase, 0, 0}); // slot 0 is free
+    rows.push_back(vg::CategoryRow{"free1", "", "", vg::kCategoryPhase, 0, 0}); // then slot 1
+    rows.push_back(vg::CategoryRow{"free3", "", "", vg::kCategoryPhase, 0, 0}); // then past the end
+    Make(2, rows);
+    EXPECT_EQ(Impl().GetCategoryCount(), 23u);
+    const std::pair<const char*, std::int32_t> phases[] = {
+        {"free0", 0}, {"free1", 1}, {"at2", 2}, {"free3", 3}};
+    std::vector<TestJob*> byName;
+    std::vector<TestJob*> byKey;
+    for (const auto& [name, key] : phases)
+    {
+        byName.push_back(new TestJob());
+        byKey.push_back(new TestJob());
+        dispatcher->AddJob(byName.back(), name);
+        dispatcher->AddJobAt(byKey.back(), key);
+        EXPECT_NE(Impl().FindCategory(name), nullptr) << name;
+    }
+    dispatcher->AddJobAt(new TestJob(), 4); // past the slots
+    EXPECT_EQ(DestroyedJobs().load(), 1);
+    Tick();
+    EXPECT_EQ(Impl().GetJobCount(), 8u);
+    for (std::size_t i = 0; i < byName.size(); ++i)
+    {
+        EXPECT_EQ(byName[i]->runs.load(), 1);
+        EXPECT_EQ(byKey[i]->runs.load(), 1);
+    }
+    dispatcher->RemoveJobFrom(byName[2], "at2");
+    dispatcher->RemoveJobAt(byKey[3], 3);
+    Tick();
+    EXPECT_EQ(Impl().GetJobCount(), 6u);
+    EXPECT_EQ(DestroyedJobs().load(), 3);
+}
+
+TEST_F(PhaseTest, AJobAddedTwiceIsDestroyedWithItsLastRegistration)
+{
+    Make(2);
+    auto* job = new TestJob();
+    dispatcher->AddJob(job, "START");
+    dispatcher->AddJob(job, "LAST");
+    Tick();
+    EXPECT_EQ(job->runs.load(), 2);
+    dispatcher->RemoveJobAt(job, vg::kPhaseStart);
+    Tick();
+    EXPECT_EQ(DestroyedJobs().load(), 0);
+    EXPECT_EQ(job->runs.load(), 3);
+    // Refusing a second offer of a job that is still registered leaves the registered one alone.
+    dispatcher->AddJob(job, "no_such_phase");
+    EXPECT_EQ(DestroyedJobs().load(), 0);
+    Tick();
+    EXPECT_EQ(job->runs.load(), 4);
+    dispatcher->RemoveJob(job);
+    Tick();
+    EXPECT_EQ(DestroyedJobs().load(), 1);
+    EXPECT_FALSE(dispatcher->IsActive());
+}
+} // namespace
