@@ -347,7 +347,9 @@ void DispatcherImpl::InterpolatePass(const PacketEntry& p0, const PacketEntry& p
                       void*& slot = m_keyTables[kind][key];
                       void* const match = slot;
                       slot = nullptr;
-                      if (match != nullptr)
+                      // Kinds left on the shared table (their own could not be had) may find
+                      // another kind's record under the same key: that is no match.
+                      if (match != nullptr && RecordKind(ReadRecordHeader(match)) == kind)
                           m_interpolate[kind]->Handle(record, match, from, Low(to), Low(at));
                       else
                           m_interpolate[kind]->Handle(record, record, from, from + 1, from);

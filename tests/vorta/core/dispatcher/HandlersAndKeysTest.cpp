@@ -136,6 +136,34 @@ TEST_F(HandlersAndKeys, EqualStampsPlayTheNextPacketAgainstItself)
     q.EndPacket(1);
 }
 
+// A kind whose own key table could not be allocated keeps the shared one; a record of another
+// kind under the same key there is never handed over as its match.
+TEST_F(HandlersAndKeys, KindsLeftOnTheSharedKeyTableNeverMatchAnotherKind)
+{
+    Log log;
+    auto d = Make(true);
+    vorta::heap::Allocator* const heap1 = vorta::heap::GetHeapSlot(vorta::heap::kDefaultHeap);
+    vorta::heap::SetHeap(vorta::heap::kDefaultHeap, vorta::heap::GetNullAllocator());
+    d->SetInterpolateHandler(16, new RecordingInterpolate(log));
+    d->SetInterpolateHandler(17, new RecordingInterpolate(log));
+    vorta::heap::SetHeap(vorta::heap::kDefaultHeap, heap1);
+
+    vc::Queue& q = *d->GetQueue();
+    ASSERT_TRUE(WritePacket(q, 1000, 0, {{16, 50}, {17, 60}}));
+    ASSERT_TRUE(WritePacket(q, 2000, 1, {{17, 50}, {17, 60}}));
+    ASSERT_TRUE(q.BeginPacket(3000));
+    ASSERT_TRUE(d->Update(0));
+    const auto moves = log.Of('I');
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0].kind, 16u);
+    EXPECT_EQ(moves[0].matchPacket, 0u) << "matched with itself";
+    EXPECT_EQ(moves[0].to, 1001u);
+    EXPECT_EQ(moves[1].kind, 17u);
+    EXPECT_EQ(moves[1].matchPacket, 1u);
+    EXPECT_EQ(moves[1].matchIndex, 1u);
+    q.EndPacket(4000);
+}
+
 TEST_F(HandlersAndKeys, KeysRunFromThirtyTwoAndComeBackOnlyAfterTheFollowingUpdate)
 {
     auto d = Make(false);

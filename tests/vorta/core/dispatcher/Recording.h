@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -44,9 +46,18 @@ struct Log
     void Clear() { events.clear(); }
 };
 
-inline std::uint8_t PatternByte(std::uint32_t packet, std::uint32_t index, std::uint32_t offset)
+// Record bodies hold the bytes base, base + 1, ... (mod 256) from byte 12 on, with a base taken
+// from the record's packet and index; filled and checked by whole runs to stay quick.
+inline const std::uint8_t* PatternRun(std::uint32_t packet, std::uint32_t index)
 {
-    return static_cast<std::uint8_t>(packet * 31u + index * 7u + offset);
+    static const auto table = []
+    {
+        std::array<std::uint8_t, 512> t{};
+        for (std::size_t i = 0; i < t.size(); ++i)
+            t[i] = static_cast<std::uint8_t>(i);
+        return t;
+    }();
+    return table.data() + ((packet * 31u + index * 7u + 12u) & 0xFFu);
 }
 
 inline void ReadIds(const void* record, std::uint32_t& packet, std::uint32_t& index)
@@ -55,15 +66,24 @@ inline void ReadIds(const void* record, std::uint32_t& packet, std::uint32_t& in
     std::memcpy(&index, static_cast<const std::uint8_t*>(record) + 8, 4);
 }
 
+inline void FillBody(void* record, std::uint32_t packet, std::uint32_t index, std::uint32_t size)
+{
+    auto* bytes = static_cast<std::uint8_t*>(record);
+    const std::uint8_t* run = PatternRun(packet, index);
+    for (std::uint32_t offset = 12; offset < size; offset += 256)
+        std::memcpy(bytes + offset, run, std::min<std::uint32_t>(256, size - offset));
+}
+
 inline bool BodyIntact(const void* record)
 {
     const auto* bytes = static_cast<const std::uint8_t*>(record);
     std::uint32_t packet = 0;
     std::uint32_t index = 0;
     ReadIds(record, packet, index);
+    const std::uint8_t* run = PatternRun(packet, index);
     const std::uint32_t size = vc::RecordSize(vc::ReadRecordHeader(record));
-    for (std::uint32_t offset = 12; offset < size; ++offset)
-        if (bytes[offset] != PatternByte(packet, index, offset))
+    for (std::uint32_t offset = 12; offset < size; offset += 256)
+        if (std::memcmp(bytes + offset, run, std::min<std::uint32_t>(256, size - offset)) != 0)
             return false;
     return true;
 }
@@ -171,9 +191,7 @@ inline void* WriteRecord(vc::Queue& queue, std::uint32_t packet, std::uint32_t i
     auto* bytes = static_cast<std::uint8_t*>(record);
     std::memcpy(bytes + 4, &packet, 4);
     std::memcpy(bytes + 8, &index, 4);
-    const std::uint32_t size = vc::RecordSize(vc::ReadRecordHeader(record));
-    for (std::uint32_t offset = 12; offset < size; ++offset)
-        bytes[offset] = PatternByte(packet, index, offset);
+    FillBody(record, packet, index, vc::RecordSize(vc::ReadRecordHeader(record)));
     return record;
 }
 
