@@ -39,14 +39,23 @@ const char* const kTable[][3] = {
     {"match_end", "match_end_queue", "OUT"},
 };
 
-// Counts what it sees; optionally posts one small record per tick.
+// Counts what it sees; optionally posts one small record per tick, and optionally does some
+// arithmetic per tick update so that the parallel run has something to share out.
 class TrivialListener final : public vg::Listener
 {
 public:
-    explicit TrivialListener(bool posts) : m_posts(posts) {}
+    explicit TrivialListener(bool posts, std::uint32_t work = 0) : m_posts(posts), m_work(work) {}
     std::int32_t Execute(const vg::Context& context, const vg::MessageRecord& message) override
     {
         count += message.kind;
+        if (m_work != 0 && message.kind == vg::kMessageTick)
+        {
+            std::uint64_t x = count;
+            for (std::uint32_t i = 0; i < m_work; ++i)
+                x = x * 6364136223846793005ull + 1442695040888963407ull;
+            benchmark::DoNotOptimize(x);
+            count += x & 1;
+        }
         if (m_posts && message.kind == vg::kMessageTick)
         {
             const std::uint32_t words[2] = {static_cast<std::uint32_t>(count), 7};
@@ -58,7 +67,11 @@ public:
 
 private:
     bool m_posts;
+    std::uint32_t m_work;
 };
+
+// Multiply-adds per tick update in the "busy" variants: a few microseconds per listener.
+constexpr std::uint32_t kBusyWork = 4000;
 
 struct Library
 {
@@ -87,7 +100,7 @@ vg::CategoryRows GameTable()
 }
 
 // Args: job-graph workers (0: one per processor, -1: none, the game thread runs the graph itself),
-// listeners post one record per tick (0/1).
+// listeners post one record per tick (0/1), listeners busy (0/1).
 void BM_GameLoopTick(benchmark::State& state)
 {
     Library library;
@@ -104,7 +117,8 @@ void BM_GameLoopTick(benchmark::State& state)
         return;
     }
     for (int i = 0; i < kListeners; ++i)
-        dispatcher->AddListener(new TrivialListener(state.range(1) != 0), kTable[i % 17][0], 0x1000000);
+        dispatcher->AddListener(new TrivialListener(state.range(1) != 0, state.range(2) != 0 ? kBusyWork : 0),
+                                kTable[i % 17][0], 0x1000000);
     vg::Context context;
     for (int i = 0; i < 10; ++i)
         dispatcher->Tick(context); // registrations applied, blocks in the pool
@@ -122,21 +136,26 @@ void BM_GameLoopTick(benchmark::State& state)
     dispatcher = nullptr;
 }
 BENCHMARK(BM_GameLoopTick)
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({4, 0})
-    ->Args({1, 0})
-    ->Args({-1, 0})
-    ->Args({-1, 1})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({4, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({-1, 0, 0})
+    ->Args({-1, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({4, 0, 1})
+    ->Args({2, 0, 1})
+    ->Args({-1, 0, 1})
     ->UseRealTime();
 
 // The same listeners called one after another on this thread: a message walk of nothing and the
 // per-tick update each, as a tick with no messages delivers them.
+// Arg: listeners busy (0/1).
 void BM_PlainListenerLoop(benchmark::State& state)
 {
     std::vector<TrivialListener*> listeners;
     for (int i = 0; i < kListeners; ++i)
-        listeners.push_back(new TrivialListener(false));
+        listeners.push_back(new TrivialListener(false, state.range(0) != 0 ? kBusyWork : 0));
     vg::Context context;
     const vg::MessageRecord tick{vg::kMessageTick, 0, 0, 0};
     double total = 0;
@@ -152,6 +171,6 @@ void BM_PlainListenerLoop(benchmark::State& state)
     for (TrivialListener* listener : listeners)
         delete listener;
 }
-BENCHMARK(BM_PlainListenerLoop)->UseRealTime();
+BENCHMARK(BM_PlainListenerLoop)->Arg(0)->Arg(1)->UseRealTime();
 } // namespace
 BENCHMARK_MAIN();
