@@ -123,16 +123,30 @@ void BM_GameLoopTick(benchmark::State& state)
     for (int i = 0; i < 10; ++i)
         dispatcher->Tick(context); // registrations applied, blocks in the pool
 
+    // Pinned workers on a shared machine give a long tail: the median and the 99th percentile are
+    // reported beside the mean.
+    std::vector<double> samples;
+    samples.reserve(1 << 16);
     double total = 0;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
         dispatcher->Tick(context);
-        total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        const double us =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        total += us;
+        if (samples.size() < samples.capacity())
+            samples.push_back(us);
     }
     const double perTick = total / static_cast<double>(state.iterations());
     state.counters["us_per_tick"] = perTick;
     state.counters["frame_pct"] = 100.0 * perTick / kFrameMicroseconds;
+    if (!samples.empty())
+    {
+        std::sort(samples.begin(), samples.end());
+        state.counters["p50_us"] = samples[samples.size() / 2];
+        state.counters["p99_us"] = samples[samples.size() * 99 / 100];
+    }
     dispatcher = nullptr;
 }
 BENCHMARK(BM_GameLoopTick)
