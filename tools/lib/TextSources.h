@@ -1,0 +1,36 @@
+#pragma once
+// Readers of the readable data sources under data/. Every source is lines of whitespace-separated
+// words; '#' starts a comment. Numbers are decimal or 0x-prefixed hexadecimal. A fault gives false
+// and a message naming the line.
+#include "main/appearance/AppearanceRecords.h"
+
+#include <string>
+#include <vector>
+
+namespace svtools
+{
+struct ManifestLine
+{
+    std::string name;   // the entry name in the archive
+    std::string source; // file path, relative to the manifest
+};
+
+// "<name> <source>" per line.
+bool ParsePluginManifest(const std::string& text, std::vector<ManifestLine>& out, std::string& error);
+
+// "team <team id> [extension]" opens a record; each following
+// "entry <part> <flag> <selector> <pattern> <data16> <data32>" adds one of at most ten entries.
+bool ParseUniColorSource(const std::string& text, std::vector<main::UniColorRecord>& out, std::string& error);
+
+// "team <base id> <colour count> [rrggbb ...]": up to four colours; the count may say more.
+bool ParseTeamColorSource(const std::string& text, std::vector<main::TeamColorRecord>& out,
+                          std::string& error);
+
+// "appearance <id> <hex bytes ...>": up to 56 bytes of appearance data, the rest zero.
+bool ParsePlayerAppearanceSource(const std::string& text, std::vector<main::PlayerAppearanceRecord>& out,
+                                 std::string& error);
+
+// "stadium <base id> <v0> <v1> <v2> <v3>": four values 0 to 15.
+bool ParseStadiumEditParamSource(const std::string& text, std::vector<main::StadiumEditParamRecord>& out,
+                                 std::string& error);
+} // namespace svtools
