@@ -31,6 +31,22 @@ enum ErrorCode : std::uint32_t
     kTextInsufficientBuffer = 0x88d10c03,
     kTextNoUnicodeTranslation = 0x88d10c04,
     kTextNegativeCount = 0x88d10c05,
+
+    // Low-level file layer.
+    kFioFailure = 0x8a871401,
+    kFioOutOfMemory = 0x8a871402, // memory or quota
+    kFioAccessDenied = 0x8a871403, // also sharing or lock conflicts, and paths refused outside the data root
+    kFioPathNotFound = 0x8a871405,
+    kFioFileNotFound = 0x8a871406,
+    kFioWriteProtected = 0x8a871407,
+    kFioInvalidHandle = 0x8a871408, // also a stream that is not open
+    kFioFileExists = 0x8a871409,
+    kFioInvalidArgument = 0x8a87140a,
+    kFioDiskFull = 0x8a87140b,
+    kFioDirectoryNotEmpty = 0x8a87140e,
+    kFioDataError = 0x8a871410,
+    kFioBadLength = 0x8a871411,
+    kFioLockViolation = 0x8a871412,
 };
 
 constexpr bool Succeeded(ErrorCode e) { return e == kSuccess; }
