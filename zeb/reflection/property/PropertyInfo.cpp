@@ -1,0 +1,245 @@
+#include "zeb/reflection/property/PropertyInfo.h"
+
+#include "zeb/reflection/property/EnumInfo.h"
+#include "zeb/reflection/property/PropertyAccessor.h"
+
+#include <cstring>
+
+namespace zeb
+{
+namespace
+{
+const ConstString& TypeNameConst(std::uint32_t type)
+{
+    // Built once from the literal table; the names live as long as the process.
+    static const ConstString* const names = []
+    {
+        auto* table = new ConstString[kPropertyTypeCount];
+        for (std::uint32_t i = 0; i < kPropertyTypeCount; ++i)
+        {
+            table[i] = ConstString(ConstString::Literal, kPropertyTypeNames[i]);
+        }
+        return table;
+    }();
+    return type < kPropertyTypeCount ? names[type] : ConstString::GetEmpty();
+}
+} // namespace
+
+PropertyInfo::PropertyInfo(std::uint32_t type, const char* literalName, std::uint32_t offset,
+                           std::uint32_t arraySize, std::uint32_t container, std::uint32_t storage,
+                           const EntityInfo* pointeeClass, const EnumInfo* enumInfo)
+    : type_(type),
+      name_(literalName != nullptr ? ConstString(ConstString::Literal, literalName) : ConstString()),
+      offset_(offset), arraySize_(arraySize), container_(container), storage_(storage),
+      pointeeClass_(pointeeClass), enumInfo_(enumInfo)
+{
+}
+
+PropertyInfo::PropertyInfo(std::uint32_t type, const std::string& name, std::uint32_t offset,
+                           std::uint32_t arraySize, std::uint32_t container, std::uint32_t storage,
+                           const EntityInfo* pointeeClass, const EnumInfo* enumInfo)
+    : type_(type), name_(name.c_str()), offset_(offset), arraySize_(arraySize), container_(container),
+      storage_(storage), pointeeClass_(pointeeClass), enumInfo_(enumInfo)
+{
+}
+
+PropertyInfo::PropertyInfo(const PropertyInfo& other)
+    : type_(other.type_), index_(other.index_), secondIndex_(other.secondIndex_), name_(other.name_),
+      offset_(other.offset_), arraySize_(other.arraySize_), container_(other.container_),
+      storage_(other.storage_), flags_(other.flags_ & kFlagMask), pointeeClass_(other.pointeeClass_),
+      enumInfo_(other.enumInfo_), accessor_(other.accessor_), ownsAccessor_(false)
+{
+}
+
+PropertyInfo& PropertyInfo::operator=(const PropertyInfo& other)
+{
+    if (this == &other)
+    {
+        return *this;
+    }
+    if (ownsAccessor_)
+    {
+        delete accessor_;
+    }
+    type_ = other.type_;
+    index_ = other.index_;
+    secondIndex_ = other.secondIndex_;
+    name_ = other.name_;
+    offset_ = other.offset_;
+    arraySize_ = other.arraySize_;
+    container_ = other.container_;
+    storage_ = other.storage_;
+    flags_ = other.flags_ & kFlagMask;
+    pointeeClass_ = other.pointeeClass_;
+    enumInfo_ = other.enumInfo_;
+    accessor_ = other.accessor_;
+    ownsAccessor_ = false;
+    return *this;
+}
+
+PropertyInfo::~PropertyInfo()
+{
+    if (ownsAccessor_)
+    {
+        delete accessor_;
+    }
+}
+
+ConstString PropertyInfo::GetTypeName() const
+{
+    return ConstString(ConstString::Literal, "None");
+}
+
+std::uint32_t PropertyInfo::GetDynamicArraySize(const void*) const
+{
+    return 0;
+}
+
+std::uint32_t PropertyInfo::GetStringMapSize(const void*) const
+{
+    return 0;
+}
+
+std::uint32_t PropertyInfo::GetListSize(const void*) const
+{
+    return 0;
+}
+
+void PropertyInfo::GetStringMapKeys(const void*, Array<String>&) const {}
+
+std::uint32_t PropertyInfo::GetElementSize() const
+{
+    return 0;
+}
+
+std::uint32_t PropertyInfo::GetStorageSize() const
+{
+    return 0;
+}
+
+std::uint32_t PropertyInfo::GetStorageAlignment() const
+{
+    return 8;
+}
+
+void PropertyInfo::Construct(void*) const {}
+
+void PropertyInfo::Destruct(void*) const {}
+
+std::int32_t PropertyInfo::ReadXmlValues(XmlElement, void*, StringDictionary*, void*) const
+{
+    return kXmlNotSupported;
+}
+
+std::int32_t PropertyInfo::WriteXmlValues(XmlWriter, const void*) const
+{
+    return kXmlNotSupported;
+}
+
+std::int32_t PropertyInfo::ReadXml(XmlElement, void*, StringDictionary*, void*) const
+{
+    return kXmlNotSupported;
+}
+
+std::uint32_t PropertyInfo::FirstWordOf(const void* owner) const
+{
+    std::uint32_t word;
+    std::memcpy(&word, StorageOf(owner), sizeof(word));
+    return word;
+}
+
+std::uint32_t PropertyInfo::GetElementCount(const void* owner) const
+{
+    switch (container_)
+    {
+    case kStaticArray:
+        return arraySize_;
+    case kDynamicArray:
+        return GetDynamicArraySize(owner);
+    case kStringMap:
+        return GetStringMapSize(owner);
+    case kList:
+        return GetListSize(owner);
+    default:
+        return 0;
+    }
+}
+
+String PropertyInfo::GetNameString() const
+{
+    return String(name_.CStr());
+}
+
+const ConstString& PropertyInfo::GetExportName() const
+{
+    return accessor_ != nullptr ? accessor_->name : name_;
+}
+
+void PropertyInfo::AttachAccessor(PropertyAccessor* accessor)
+{
+    if (accessor == nullptr)
+    {
+        return;
+    }
+    if (ownsAccessor_ && accessor_ != accessor)
+    {
+        delete accessor_;
+    }
+    accessor_ = accessor;
+    ownsAccessor_ = true;
+    accessor->property = this;
+}
+
+const ConstString& PropertyInfo::GetTypeNameOf(std::uint32_t type)
+{
+    return TypeNameConst(type);
+}
+
+const char* PropertyInfo::GetContainerName(std::uint32_t container)
+{
+    switch (container)
+    {
+    case kDynamicArray:
+        return "DynamicArray";
+    case kStringMap:
+        return "StringMap";
+    case kList:
+        return "List";
+    default:
+        return "StaticArray";
+    }
+}
+
+const char* PropertyInfo::GetStorageName(std::uint32_t storage)
+{
+    return storage == kClass ? "Class" : "Instance";
+}
+
+std::int32_t PropertyInfo::WriteXml(XmlWriter element, const void* owner) const
+{
+    element.AddAttributeText("name", name_.CStr());
+    element.AddAttributeText("type", GetTypeName().CStr());
+    if (enumInfo_ != nullptr)
+    {
+        element.AddAttributeText("enumName", enumInfo_->GetEnumName().CStr());
+    }
+    return WriteXmlValues(element, owner);
+}
+
+std::int32_t PropertyInfo::ReadXmlElement(XmlElement element, void* owner, StringDictionary* dictionary,
+                                          void* reserved) const
+{
+    // A file written for another type or kind is still read with this descriptor's own; the
+    // attributes are only compared so that a tool could report the mismatch.
+    if (element)
+    {
+        const char* typeText = element.GetAttributeText("type");
+        const char* containerText = element.GetAttributeText("container");
+        [[maybe_unused]] const bool sameType =
+            typeText != nullptr && StringId(HashString64(typeText)) == StringId(GetTypeName().GetHash());
+        [[maybe_unused]] const bool sameContainer =
+            containerText != nullptr && std::strcmp(containerText, GetContainerName(container_)) == 0;
+    }
+    return ReadXml(element, owner, dictionary, reserved);
+}
+} // namespace zeb

@@ -1,0 +1,117 @@
+#include "zeb/reflection/property/PropertyInfoT.h"
+
+#include <new>
+
+namespace zeb
+{
+template class PropertyInfoT<std::int8_t>;
+template class PropertyInfoT<std::uint8_t>;
+template class PropertyInfoT<std::int16_t>;
+template class PropertyInfoT<std::uint16_t>;
+template class PropertyInfoT<std::int32_t>;
+template class PropertyInfoT<std::uint32_t>;
+template class PropertyInfoT<std::int64_t>;
+template class PropertyInfoT<std::uint64_t>;
+template class PropertyInfoT<float>;
+template class PropertyInfoT<double>;
+template class PropertyInfoT<bool>;
+template class PropertyInfoT<String>;
+template class PropertyInfoT<Path>;
+template class PropertyInfoT<EntityPtr>;
+template class PropertyInfoT<Vectormath::Aos::Vector3>;
+template class PropertyInfoT<Vectormath::Aos::Vector4>;
+template class PropertyInfoT<Vectormath::Aos::Quat>;
+template class PropertyInfoT<Vectormath::Aos::Matrix3>;
+template class PropertyInfoT<Vectormath::Aos::Matrix4>;
+template class PropertyInfoT<Color>;
+template class PropertyInfoT<FilePtr<File>>;
+template class PropertyInfoT<EntityHandle>;
+template class PropertyInfoT<EntityLink>;
+template class PropertyInfoT<PropertyInfo>;
+template class PropertyInfoT<math::WideVector3>;
+
+namespace
+{
+template <class Name>
+PropertyInfo* CreateTyped(std::uint32_t type, const Name& name, std::uint32_t offset, std::uint32_t arraySize,
+                          std::uint32_t container, std::uint32_t storage, const EntityInfo* pointeeClass,
+                          const EnumInfo* enumInfo)
+{
+    auto make = [&](auto* tag) -> PropertyInfo*
+    {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        return new (std::nothrow)
+            PropertyInfoT<T>(name, offset, arraySize, container, storage, pointeeClass, enumInfo);
+    };
+    switch (type)
+    {
+    case kTypeInt8:
+        return make(static_cast<std::int8_t*>(nullptr));
+    case kTypeUInt8:
+        return make(static_cast<std::uint8_t*>(nullptr));
+    case kTypeInt16:
+        return make(static_cast<std::int16_t*>(nullptr));
+    case kTypeUInt16:
+        return make(static_cast<std::uint16_t*>(nullptr));
+    case kTypeInt32:
+        return make(static_cast<std::int32_t*>(nullptr));
+    case kTypeUInt32:
+        return make(static_cast<std::uint32_t*>(nullptr));
+    case kTypeInt64:
+        return make(static_cast<std::int64_t*>(nullptr));
+    case kTypeUInt64:
+        return make(static_cast<std::uint64_t*>(nullptr));
+    case kTypeFloat:
+        return make(static_cast<float*>(nullptr));
+    case kTypeDouble:
+        return make(static_cast<double*>(nullptr));
+    case kTypeBool:
+        return make(static_cast<bool*>(nullptr));
+    case kTypeString:
+        return make(static_cast<String*>(nullptr));
+    case kTypePath:
+        return make(static_cast<Path*>(nullptr));
+    case kTypeEntityPtr:
+        return make(static_cast<EntityPtr*>(nullptr));
+    case kTypeVector3:
+        return make(static_cast<Vectormath::Aos::Vector3*>(nullptr));
+    case kTypeVector4:
+        return make(static_cast<Vectormath::Aos::Vector4*>(nullptr));
+    case kTypeQuat:
+        return make(static_cast<Vectormath::Aos::Quat*>(nullptr));
+    case kTypeMatrix3:
+        return make(static_cast<Vectormath::Aos::Matrix3*>(nullptr));
+    case kTypeMatrix4:
+        return make(static_cast<Vectormath::Aos::Matrix4*>(nullptr));
+    case kTypeColor:
+        return make(static_cast<Color*>(nullptr));
+    case kTypeFilePtr:
+        return make(static_cast<FilePtr<File>*>(nullptr));
+    case kTypeEntityHandle:
+        return make(static_cast<EntityHandle*>(nullptr));
+    case kTypeEntityLink:
+        return make(static_cast<EntityLink*>(nullptr));
+    case kTypePropertyInfo:
+        return make(static_cast<PropertyInfo*>(nullptr));
+    case kTypeWideVector3:
+        return make(static_cast<math::WideVector3*>(nullptr));
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+PropertyInfo* PropertyInfo::Create(std::uint32_t type, const char* literalName, std::uint32_t offset,
+                                   std::uint32_t arraySize, std::uint32_t container, std::uint32_t storage,
+                                   const EntityInfo* pointeeClass, const EnumInfo* enumInfo)
+{
+    return CreateTyped(type, literalName, offset, arraySize, container, storage, pointeeClass, enumInfo);
+}
+
+PropertyInfo* PropertyInfo::Create(std::uint32_t type, const std::string& name, std::uint32_t offset,
+                                   std::uint32_t arraySize, std::uint32_t container, std::uint32_t storage,
+                                   const EntityInfo* pointeeClass, const EnumInfo* enumInfo)
+{
+    return CreateTyped(type, name, offset, arraySize, container, storage, pointeeClass, enumInfo);
+}
+} // namespace zeb
