@@ -41,10 +41,8 @@ Path::Path(const Path& other) : m_id(other.m_id), m_entry(other.m_entry)
 
 Path::~Path()
 {
-    if (m_entry == nullptr)
-    {
-        return;
-    }
+    // Unregistered even when empty now: a path built from a text may have been assigned the empty
+    // path since, and the pool must never keep its address.
     Pool().UnregisterEarlyPath(this);
     Pool().Release(m_entry, m_id);
 }
@@ -167,11 +165,8 @@ String Path::GetExtension() const
 
 void Path::StoreBareId(std::uint64_t id)
 {
-    if (m_entry != nullptr)
-    {
-        Pool().UnregisterEarlyPath(this);
-        Pool().Release(m_entry, m_id);
-    }
+    Pool().UnregisterEarlyPath(this);
+    Pool().Release(m_entry, m_id);
     m_id = id;
     m_entry = nullptr;
 }

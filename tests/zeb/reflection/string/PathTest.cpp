@@ -163,6 +163,11 @@ TEST(EnginePathZLast, EarlyPathsAreReinternedWhenExtensionTablesAreBuilt)
     const zeb::PathId plainId = early->GetId();
     EXPECT_EQ(plainId, zeb::HashString64("early/file.tar.gz"));
     earlyGone.reset(); // unregisters
+    {
+        // Registered from its text, then emptied: destroying it must still take it off the list.
+        Path emptied("early/emptied.xml");
+        emptied = Path::GetEmpty();
+    }
 
     pool.BuildExtensionTables({".xml", ".gz"}, {".dds"});
     ASSERT_TRUE(pool.IsReady());
