@@ -146,79 +146,80 @@ Value::Value(PropertyType type) : Value()
 
 Value& Value::operator=(const Value& other)
 {
+    // The payload is copied in its own form: for every stored kind that is what its getter reads.
     switch (other.m_kind)
     {
     case kTypeInt8:
-        SetInt8(other.GetInt8());
+        Store(kTypeInt8, other.As<std::int8_t>());
         break;
     case kTypeUInt8:
-        SetUInt8(other.GetUInt8());
+        Store(kTypeUInt8, other.As<std::uint8_t>());
         break;
     case kTypeInt16:
-        SetInt16(other.GetInt16());
+        Store(kTypeInt16, other.As<std::int16_t>());
         break;
     case kTypeUInt16:
-        SetUInt16(other.GetUInt16());
+        Store(kTypeUInt16, other.As<std::uint16_t>());
         break;
     case kTypeInt32:
-        SetInt32(other.GetInt32());
+        Store(kTypeInt32, other.As<std::int32_t>());
         break;
     case kTypeUInt32:
-        SetUInt32(other.GetUInt32());
+        Store(kTypeUInt32, other.As<std::uint32_t>());
         break;
     case kTypeInt64:
-        SetInt64(other.GetInt64());
+        Store(kTypeInt64, other.As<std::int64_t>());
         break;
     case kTypeUInt64:
-        SetUInt64(static_cast<std::uint64_t>(other.GetInt64()));
+        Store(kTypeUInt64, other.As<std::uint64_t>());
         break;
     case kTypeFloat:
-        SetFloat(other.GetFloat());
+        Store(kTypeFloat, other.As<float>());
         break;
     case kTypeDouble:
-        SetDouble(other.GetDouble());
+        Store(kTypeDouble, other.As<double>());
         break;
     case kTypeBool:
-        SetBool(other.GetBool());
+        Store(kTypeBool, static_cast<std::uint8_t>(other.As<std::uint8_t>() != 0 ? 1 : 0));
         break;
     case kTypeString:
-        SetString(other.GetString());
+        Store(kTypeString, other.As<String>());
         break;
     case kTypePath:
-        SetPath(other.GetPath());
+        Store(kTypePath, other.As<Path>());
         break;
     case kTypeEntityPtr:
-        SetEntityPtr(other.GetEntityPtr());
+        Store(kTypeEntityPtr, other.As<EntityPtr>());
         break;
     case kTypeVector3:
-        SetVector3(other.GetVector3());
+        Store(kTypeVector3, other.As<Vector3>());
         break;
     case kTypeVector4:
-        SetVector4(other.GetVector4());
+        Store(kTypeVector4, other.As<Vector4>());
         break;
     case kTypeQuat:
-        SetQuat(other.GetQuat());
+        Store(kTypeQuat, other.As<Quat>());
         break;
     case kTypeMatrix3:
-        SetMatrix3(other.GetMatrix3());
+        Store(kTypeMatrix3, other.As<Matrix3>());
         break;
     case kTypeMatrix4:
-        SetMatrix4(other.GetMatrix4());
+        Store(kTypeMatrix4, other.As<Matrix4>());
         break;
     case kTypeColor:
-        SetColor(other.GetColor());
+        Store(kTypeColor, other.As<Color>());
         break;
     case kTypeFilePtr:
-        SetFilePtr(other.GetFilePtr());
+        Store(kTypeFilePtr, other.As<FilePtr<File>>());
         break;
     case kTypeEntityHandle:
-        SetEntityHandle(other.GetEntityHandle());
+        Store(kTypeEntityHandle, other.As<EntityHandle>());
         break;
     case kTypeEntityLink:
-        SetEntityLink(other.As<EntityLink>());
+        Store(kTypeEntityLink, other.As<EntityLink>());
         break;
     case kTypeWideVector3:
-        SetWideVector3(other.GetWideVector3());
+        Store(kTypeWideVector3, other.As<math::WideVector3>());
         break;
     default:
         break;
@@ -257,10 +258,19 @@ void Value::Clear()
 
 template <class T> void Value::Store(PropertyType kind, const T& v)
 {
-    // Copied before clearing: the source may live in this very payload.
-    T copy(v);
-    Clear();
-    ::new (static_cast<void*>(m_payload)) T(copy);
+    const auto* address = reinterpret_cast<const unsigned char*>(&v);
+    if (address >= m_payload && address < m_payload + kPayloadSize)
+    {
+        // The source lives in this very payload: copied before clearing.
+        const T copy(v);
+        Clear();
+        ::new (static_cast<void*>(m_payload)) T(copy);
+    }
+    else
+    {
+        Clear();
+        ::new (static_cast<void*>(m_payload)) T(v);
+    }
     m_kind = static_cast<std::int32_t>(kind);
 }
 
