@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -148,6 +151,32 @@ TEST(EnginePath, MemoryOperator)
     EXPECT_TRUE(*made == other);
     op.Destruct(made);
     EXPECT_EQ(other.GetText().GetString(), "operator/other");
+}
+
+TEST(EnginePath, ConcurrentPathsKeepThePoolConsistent)
+{
+    const std::size_t before = SharedPathPool::GetInstance().Size();
+    const Path shared("threads/shared.bin");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back(
+            [&shared, t]
+            {
+                for (int i = 0; i < 5000; ++i)
+                {
+                    Path fromText(("threads/" + std::to_string((i + t) % 8) + ".bin").c_str());
+                    Path copy(shared);
+                    copy = fromText;
+                }
+            });
+    }
+    for (auto& th : threads)
+    {
+        th.join();
+    }
+    EXPECT_EQ(SharedPathPool::GetInstance().Size(), before + 1);
+    EXPECT_EQ(shared.GetText().GetString(), "threads/shared.bin");
 }
 
 // The extension tables are built once per process, so the early-path life cycle is one test that

@@ -1,4 +1,5 @@
 #include "zeb/reflection/string/String.h"
+#include "zeb/kernel/container/HashMap.h"
 #include "zeb/kernel/string/SharedStringTable.h"
 #include "zeb/kernel/text/KernelString.h"
 #include "zeb/reflection/container/Array.h"
@@ -70,6 +71,17 @@ TEST(EngineString, InterningSharesRecordsAndIdsAreTheNameHash)
     EXPECT_EQ(a.GetLength(), 13u);
     EXPECT_TRUE(a == b);
     EXPECT_FALSE(a == String("interned-texT"));
+}
+
+TEST(EngineString, KeysEngineHashMaps)
+{
+    zeb::HashMap<String, int> map;
+    map.Insert(String("key-one"), 1);
+    map.Insert(String("key-two"), 2);
+    EXPECT_EQ(*map.FindValue(String("key-two")), 2);
+    EXPECT_EQ(map.FindValue(String("key-three")), nullptr);
+    EXPECT_FALSE(map.Insert(String("key-one"), 9).second);
+    EXPECT_EQ(*map.FindValue(String("key-one")), 1);
 }
 
 TEST(EngineString, CountedConstructionCutsAtCountOrZero)
