@@ -1,7 +1,10 @@
 #include "zeb/reflection/property/PropertyInfo.h"
 
+#include "zeb/kernel/text/Printf.h"
 #include "zeb/reflection/property/EnumInfo.h"
 #include "zeb/reflection/property/PropertyAccessor.h"
+#include "zeb/reflection/value/TypeTables.h"
+#include "zeb/reflection/value/Value.h"
 
 #include <cstring>
 
@@ -197,22 +200,52 @@ const ConstString& PropertyInfo::GetTypeNameOf(std::uint32_t type)
 
 const char* PropertyInfo::GetContainerName(std::uint32_t container)
 {
-    switch (container)
-    {
-    case kDynamicArray:
-        return "DynamicArray";
-    case kStringMap:
-        return "StringMap";
-    case kList:
-        return "List";
-    default:
-        return "StaticArray";
-    }
+    return property::GetContainerName(static_cast<std::int32_t>(container)).CStr();
 }
 
 const char* PropertyInfo::GetStorageName(std::uint32_t storage)
 {
-    return storage == kClass ? "Class" : "Instance";
+    return property::GetStorageName(static_cast<std::int32_t>(storage)).CStr();
+}
+
+void PropertyInfo::WriteValueText(XmlWriter element, const PropertyInfo& descriptor, const Value& value)
+{
+    char buffer[256];
+    switch (descriptor.GetType())
+    {
+    case kTypeInt8:
+    case kTypeInt16:
+    case kTypeInt32:
+        zeb::snprintf(buffer, sizeof(buffer), "%d", value.GetInt32());
+        break;
+    case kTypeUInt8:
+    case kTypeUInt16:
+    case kTypeUInt32:
+        zeb::snprintf(buffer, sizeof(buffer), "%u", value.GetUInt32());
+        break;
+    case kTypeInt64:
+        zeb::snprintf(buffer, sizeof(buffer), "%lld", static_cast<long long>(value.GetInt64()));
+        break;
+    case kTypeUInt64:
+        zeb::snprintf(buffer, sizeof(buffer), "%llu", static_cast<unsigned long long>(value.GetInt64()));
+        break;
+    case kTypeFloat:
+    case kTypeDouble:
+        zeb::snprintf(buffer, sizeof(buffer), "%f", value.GetDouble());
+        break;
+    case kTypeBool:
+        zeb::snprintf(buffer, sizeof(buffer), "%d", value.GetBool() ? 1 : 0);
+        break;
+    case kTypeString:
+        element.SetValue(value.GetString().CStr());
+        return;
+    case kTypePath:
+        element.SetValue(value.GetPath().GetText().GetText());
+        return;
+    default:
+        return;
+    }
+    element.SetValue(buffer);
 }
 
 std::int32_t PropertyInfo::WriteXml(XmlWriter element, const void* owner) const

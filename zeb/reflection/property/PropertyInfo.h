@@ -18,6 +18,7 @@ namespace zeb
 struct EntityInfo;
 class EnumInfo;
 class StringDictionary;
+class Value;
 struct PropertyAccessor;
 
 class PropertyInfo
@@ -107,6 +108,11 @@ public:
     // Adds "name", "type" and (with an enumeration) "enumName" to an element the caller created,
     // then writes the values.
     std::int32_t WriteXml(XmlWriter element, const void* owner) const;
+    // Writes a value as the text of an element by the descriptor's type id: the integer types as
+    // numbers, the reals with "%f", bool as 0 or 1, String and Path as their texts; other types write
+    // nothing.
+    static void WriteValueText(XmlWriter element, const PropertyInfo& descriptor, const Value& value);
+
     // Reads a property element. Its "type" and "container" attributes are looked at but never change
     // how it is read: the descriptor always reads with its own type and kind.
     std::int32_t ReadXmlElement(XmlElement element, void* owner, StringDictionary* dictionary,

@@ -175,3 +175,68 @@ TEST(ObjectMemoryOperatorTest, SlotsOfBaseAndTypedOperators)
 }
 } // namespace
 } // namespace zeb
+
+#include "zeb/reflection/string/ConstString.h"
+#include "zeb/reflection/string/String.h"
+
+namespace zeb
+{
+namespace
+{
+TEST(ArrayOfTextTest, StringsMoveWithOneCopyAndOneReleaseEach)
+{
+    String::GetEmpty();
+    const std::uint32_t poolBefore = SharedStringTable::GetInstance().Size();
+    {
+        Array<String> strings;
+        for (int i = 0; i < 7; ++i)
+        {
+            strings.PushBack(String::Format("array-text-%d", i));
+        }
+        EXPECT_TRUE(strings.Reserve(100));
+        for (int i = 0; i < 7; ++i)
+        {
+            EXPECT_STREQ(strings[i].CStr(), String::Format("array-text-%d", i).CStr());
+        }
+        // Dropping the array's own references frees every record: none was lost or gained in moves.
+    }
+    EXPECT_EQ(SharedStringTable::GetInstance().Size(), poolBefore);
+}
+
+TEST(ArrayOfTextTest, ConstStringCopiesOwnTheirTexts)
+{
+    Array<ConstString> owned;
+    owned.PushBack(ConstString("owned one"));
+    owned.PushBack(ConstString(ConstString::Literal, "literal"));
+    {
+        Array<ConstString> copy(owned);
+        EXPECT_TRUE(copy[0].OwnsText());
+        EXPECT_NE(copy[0].CStr(), owned[0].CStr());
+        EXPECT_STREQ(copy[0].CStr(), "owned one");
+        EXPECT_FALSE(copy[1].OwnsText());
+        EXPECT_EQ(copy[1].CStr(), owned[1].CStr());
+    }
+    EXPECT_STREQ(owned[0].CStr(), "owned one");
+}
+
+TEST(ArrayOfTextTest, RawStringCellsAddNoReferences)
+{
+    String::GetEmpty();
+    const std::uint32_t poolBefore = SharedStringTable::GetInstance().Size();
+    {
+        String text = String::Format("raw-cell-%d", 1);
+        impl::ValueMem<String> cell;
+        std::memcpy(cell.bytes, &text, sizeof(String));
+        Array<impl::ValueMem<String>> cells;
+        for (int i = 0; i < 5; ++i)
+        {
+            cells.PushBack(cell);
+        }
+        Array<impl::ValueMem<String>> copy(cells);
+        EXPECT_EQ(copy[4].Get(), text);
+        // Only `text` holds a reference: when it goes the record goes, whatever the cells say.
+    }
+    EXPECT_EQ(SharedStringTable::GetInstance().Size(), poolBefore);
+}
+} // namespace
+} // namespace zeb

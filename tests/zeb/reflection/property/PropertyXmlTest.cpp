@@ -1,6 +1,7 @@
 #include "zeb/reflection/property/EnumInfo.h"
 #include "zeb/reflection/property/PropertyInfoT.h"
 #include "zeb/reflection/string/LoadDictionary.h"
+#include "zeb/reflection/value/Value.h"
 
 #include <gtest/gtest.h>
 
@@ -491,6 +492,45 @@ TEST(PropertyXmlTest, DescriptorValuesAndReferences)
     const auto pointers = RoundTripStatic<EntityPtr>({EntityPtr()}, &texts);
     EXPECT_FALSE(pointers[0]);
     EXPECT_EQ(texts[0].rfind("0x", 0), 0u);
+}
+} // namespace
+} // namespace zeb
+
+namespace zeb
+{
+namespace
+{
+TEST(PropertyXmlTest, ValueTextByDescriptorType)
+{
+    struct Case
+    {
+        std::uint32_t type;
+        Value value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kTypeInt8, Value(std::int32_t{-5}), "-5"},
+        {kTypeUInt16, Value(std::uint32_t{65535}), "65535"},
+        {kTypeInt64, Value(std::int64_t{-9000000000LL}), "-9000000000"},
+        {kTypeUInt64, Value(std::uint64_t{18446744073709551615ULL}), "18446744073709551615"},
+        {kTypeFloat, Value(1.25f), "1.250000"},
+        {kTypeDouble, Value(std::int32_t{3}), "3.000000"},
+        {kTypeBool, Value(true), "1"},
+        {kTypeString, Value(String("some text")), "some text"},
+        {kTypePath, Value(Path("dir/file.ext")), "dir/file.ext"},
+        {kTypeVector3, Value(Vectormath::Aos::Vector3(1, 2, 3)), ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(kPropertyTypeNames[c.type]);
+        auto d =
+            std::unique_ptr<PropertyInfo>(PropertyInfo::Create(c.type, "p", 0, 1, 0, 0, nullptr, nullptr));
+        XmlDocument* document = XmlDocument::Create(XmlDocument::kParseNonDestructive);
+        XmlWriter element = document->GetWriter().AddChild("value");
+        PropertyInfo::WriteValueText(element, *d, c.value);
+        EXPECT_STREQ(element.AsElement().GetText(), c.text);
+        XmlDocument::Destroy(document);
+    }
 }
 } // namespace
 } // namespace zeb
