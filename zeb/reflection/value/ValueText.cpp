@@ -11,9 +11,11 @@ constexpr std::size_t kIntegerBufferSize = 128;
 constexpr std::size_t kFloatBufferSize = 128;
 constexpr std::size_t kDoubleBufferSize = 256;
 
+// The printer leaves the buffer zero-terminated even when it cuts the output, so the text is whatever
+// fitted.
 String FromBuffer(const char* buffer, int written)
 {
-    return written >= 0 ? String(buffer, static_cast<std::size_t>(written)) : String();
+    return written >= 0 ? String(buffer, static_cast<std::size_t>(written)) : String(buffer);
 }
 
 String SignedText(long long v)
