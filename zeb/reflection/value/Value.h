@@ -36,6 +36,8 @@ public:
     explicit Value(float v) : Value() { SetFloat(v); }
     explicit Value(double v) : Value() { SetDouble(v); }
     explicit Value(bool v) : Value() { SetBool(v); }
+    // Raw pointers (an entity, a C text) would otherwise quietly become a bool.
+    explicit Value(const void*) = delete;
     explicit Value(const String& v) : Value() { SetString(v); }
     explicit Value(const Path& v) : Value() { SetPath(v); }
     explicit Value(const EntityPtr& v) : Value() { SetEntityPtr(v); }
