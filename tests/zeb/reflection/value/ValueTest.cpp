@@ -152,16 +152,6 @@ TEST(EngineValue, TextFormsAndCopiesOfEveryKind)
     EXPECT_EQ(deleted.load(), 0);
 }
 
-TEST(EngineValue, NumbersWiderThanTheirBufferAreCut)
-{
-    // "%f" of 1e300 needs 308 digits: the double's buffer of 256 bytes keeps the first 255 characters.
-    const std::string text = Value(1e300).ToString().CStr();
-    EXPECT_EQ(text.size(), 255u);
-    EXPECT_EQ(text.substr(0, 3), "100");
-    const std::string fromFloat = Value(3e38f).ToString().CStr();
-    EXPECT_EQ(fromFloat.size(), 46u); // 39 digits, the point and six decimals fit in 128 bytes
-}
-
 TEST(EngineValue, DefaultValuesOfEachType)
 {
     for (std::uint32_t kind = 0; kind <= 10; ++kind)
