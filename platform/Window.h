@@ -9,7 +9,7 @@
 //
 // Two back ends: SDL (a real window; works with SDL_VIDEODRIVER=offscreen or =dummy) and null,
 // a headless mode with window objects but nothing on screen, which still drains SDL's events.
-// No graphics context is made here. Main thread only, except PostMessage and PostQuitMessage.
+// No graphics context is made here. Main thread only, except PostQuitMessage.
 #include <cstdint>
 
 namespace platform
