@@ -9,6 +9,12 @@ namespace main
 {
 namespace render
 {
+namespace
+{
+// Find consumes framework strings.
+const vorta::StringPoolGuard g_strings;
+} // namespace
+
 MyPluginFileReader::~MyPluginFileReader()
 {
     ReleaseFile();

@@ -9,8 +9,10 @@ namespace rs
 {
 namespace
 {
+// The names readers take are framework strings.
+const StringPoolGuard g_strings;
 std::atomic<PluginFileReader*> g_reader{nullptr};
-}
+} // namespace
 
 PluginFileReader::~PluginFileReader() = default;
 
