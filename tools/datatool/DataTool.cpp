@@ -4,6 +4,7 @@
 #include "tools/lib/DataWriters.h"
 #include "tools/lib/TextSources.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
