@@ -24,6 +24,21 @@ constexpr Result kCoreNullHolder = 0x2000002;
 constexpr Result kCoreOutOfMemory = 0x2000003;
 constexpr Result kCoreDriverStartedTwice = 0x2000005;
 
+// Module 0x04: queued file I/O.
+constexpr Result kFileIoInvalidState = 0x4000001;
+constexpr Result kFileIoBadArgument = 0x4000002; // also: no such queue or device
+constexpr Result kFileIoOutOfMemory = 0x4000003;
+constexpr Result kFileIoCancelled = 0x400000c;
+constexpr Result kFileIoBackendNotFound = 0x400000d; // a back end's own "not here"; read as not found
+constexpr Result kFileIoNotHandled = 0x400000e;      // this back end does not serve it; try the next
+constexpr Result kFileIoEndOfListing = 0x400000f;
+constexpr Result kFileIoNotFound = 0x4000015;
+constexpr Result kFileIoCacheFull = 0x4000016;
+constexpr Result kFileIoUnsupported = 0x4000019;
+constexpr Result kFileIoPartialReadUnsupported = 0x400001e;
+constexpr Result kFileIoTooLarge = 0x400001f;
+constexpr Result kFileIoMalformedEncoded = 0x4000020;
+
 // Module 0x05: game loop.
 constexpr Result kGameNullHolder = 0x5000002; // also: empty category table
 constexpr Result kGameOutOfMemory = 0x5000003;
