@@ -72,8 +72,9 @@ std::int32_t ToInt32(std::int64_t value)
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-int SDLCALL WatchEvent(void*, SDL_Event* event)
+int WatchRawEvent(SDL_Event& ev)
 {
+    SDL_Event* event = &ev;
     std::lock_guard<std::mutex> guard(g_rawLock);
     switch (event->type)
     {
@@ -117,6 +118,115 @@ int SDLCALL WatchEvent(void*, SDL_Event* event)
         break;
     }
     return 0;
+}
+
+// Device-style keyboard and mouse and the notice watchers, kept apart from the raw-input record so
+// the framework's device layer and the engine's raw input never take each other's counts.
+struct DeviceInputState
+{
+    bool keys[SDL_NUM_SCANCODES] = {};
+    std::int64_t dx = 0;
+    std::int64_t dy = 0;
+    std::int64_t wheel = 0;
+    std::uint32_t buttons = 0;
+};
+DeviceInputState g_deviceInput; // guarded by g_rawLock
+
+struct NoticeWatch
+{
+    NoticeCallback callback;
+    void* user;
+};
+std::mutex g_noticeLock;
+std::vector<NoticeWatch> g_noticeWatches;
+
+void RecordDeviceEventLocked(const SDL_Event& event)
+{
+    switch (event.type)
+    {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    {
+        const int scancode = event.key.keysym.scancode;
+        if (scancode >= 0 && scancode < SDL_NUM_SCANCODES)
+            g_deviceInput.keys[scancode] = event.type == SDL_KEYDOWN;
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        if (event.motion.which != SDL_TOUCH_MOUSEID)
+        {
+            g_deviceInput.dx = Saturate(g_deviceInput.dx + event.motion.xrel);
+            g_deviceInput.dy = Saturate(g_deviceInput.dy + event.motion.yrel);
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button >= 1 && event.button.button <= 5)
+        {
+            const std::uint32_t bit = 1u << (event.button.button - 1);
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                g_deviceInput.buttons |= bit;
+            else
+                g_deviceInput.buttons &= ~bit;
+        }
+        break;
+    case SDL_MOUSEWHEEL:
+        if (event.wheel.which != SDL_TOUCH_MOUSEID)
+        {
+            std::int64_t notches = event.wheel.y;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+                notches = -notches;
+            g_deviceInput.wheel = Saturate(g_deviceInput.wheel + notches * kWheelDelta);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void DispatchNotice(const SDL_Event& event)
+{
+    Notice notice;
+    switch (event.type)
+    {
+    case SDL_JOYDEVICEADDED:
+        notice.kind = NoticeKind::PadArrived;
+        notice.instanceId = SDL_JoystickGetDeviceInstanceID(event.jdevice.which);
+        if (notice.instanceId < 0)
+            return;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            notice.kind = NoticeKind::FocusGained;
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            notice.kind = NoticeKind::FocusLost;
+        else
+            return;
+        notice.windowId = event.window.windowID;
+        break;
+    case SDL_TEXTINPUT:
+        notice.kind = NoticeKind::Text;
+        notice.windowId = event.text.windowID;
+        static_assert(sizeof(notice.text) == sizeof(event.text.text));
+        std::memcpy(notice.text, event.text.text, sizeof(notice.text));
+        notice.text[sizeof(notice.text) - 1] = 0;
+        break;
+    default:
+        return;
+    }
+    std::lock_guard<std::mutex> guard(g_noticeLock);
+    for (const NoticeWatch& watch : g_noticeWatches)
+        watch.callback(notice, watch.user);
+}
+
+int SDLCALL WatchEvent(void*, SDL_Event* event)
+{
+    DispatchNotice(*event);
+    {
+        std::lock_guard<std::mutex> guard(g_rawLock);
+        RecordDeviceEventLocked(*event);
+    }
+    return WatchRawEvent(*event);
 }
 
 void ClearRawLocked(bool keyboard, bool mouse)
@@ -239,6 +349,10 @@ void Shutdown()
     g_padsAvailable = false;
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
     ResetRawInput();
+    {
+        std::lock_guard<std::mutex> guard(g_rawLock);
+        g_deviceInput = DeviceInputState{};
+    }
 }
 
 bool IsInitialized()
@@ -696,6 +810,267 @@ std::uint32_t GetXInputState(std::uint32_t userIndex, XInputGamepad& gamepad, st
     }
     if (packetNumber != nullptr)
         *packetNumber = slot.packet;
+    return kXInputSuccess;
+}
+bool AddNoticeWatch(NoticeCallback callback, void* user)
+{
+    if (callback == nullptr)
+        return false;
+    std::lock_guard<std::mutex> guard(g_noticeLock);
+    for (const NoticeWatch& watch : g_noticeWatches)
+    {
+        if (watch.callback == callback && watch.user == user)
+            return false;
+    }
+    g_noticeWatches.push_back(NoticeWatch{callback, user});
+    return true;
+}
+
+void RemoveNoticeWatch(NoticeCallback callback, void* user)
+{
+    std::lock_guard<std::mutex> guard(g_noticeLock);
+    g_noticeWatches.erase(std::remove_if(g_noticeWatches.begin(), g_noticeWatches.end(),
+                                         [&](const NoticeWatch& watch)
+                                         { return watch.callback == callback && watch.user == user; }),
+                          g_noticeWatches.end());
+}
+
+std::uint32_t GetWindowId(void* window)
+{
+    if (window == nullptr || SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return 0;
+    return SDL_GetWindowID(static_cast<SDL_Window*>(window));
+}
+
+bool HasKeyboardFocus(void* window)
+{
+    if (window == nullptr || SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return false;
+    return SDL_GetKeyboardFocus() == static_cast<SDL_Window*>(window);
+}
+
+std::uint8_t DeviceKeyFromScancode(std::int32_t scancode)
+{
+    static constexpr char kRowQ[] = "QWERTYUIOP";
+    static constexpr char kRowA[] = "ASDFGHJKL";
+    static constexpr char kRowZ[] = "ZXCVBNM";
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+    {
+        const char letter = static_cast<char>('A' + (scancode - SDL_SCANCODE_A));
+        for (std::uint8_t i = 0; kRowQ[i] != 0; ++i)
+            if (kRowQ[i] == letter)
+                return static_cast<std::uint8_t>(0x10 + i);
+        for (std::uint8_t i = 0; kRowA[i] != 0; ++i)
+            if (kRowA[i] == letter)
+                return static_cast<std::uint8_t>(0x1e + i);
+        for (std::uint8_t i = 0; kRowZ[i] != 0; ++i)
+            if (kRowZ[i] == letter)
+                return static_cast<std::uint8_t>(0x2c + i);
+        return 0;
+    }
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+        return static_cast<std::uint8_t>(0x02 + (scancode - SDL_SCANCODE_1));
+    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10)
+        return static_cast<std::uint8_t>(0x3b + (scancode - SDL_SCANCODE_F1));
+    switch (scancode)
+    {
+    case SDL_SCANCODE_ESCAPE:
+        return 0x01;
+    case SDL_SCANCODE_0:
+        return 0x0b;
+    case SDL_SCANCODE_MINUS:
+        return 0x0c;
+    case SDL_SCANCODE_EQUALS:
+        return 0x0d;
+    case SDL_SCANCODE_BACKSPACE:
+        return 0x0e;
+    case SDL_SCANCODE_TAB:
+        return 0x0f;
+    case SDL_SCANCODE_LEFTBRACKET:
+        return 0x1a;
+    case SDL_SCANCODE_RIGHTBRACKET:
+        return 0x1b;
+    case SDL_SCANCODE_RETURN:
+        return 0x1c;
+    case SDL_SCANCODE_LCTRL:
+        return 0x1d;
+    case SDL_SCANCODE_SEMICOLON:
+        return 0x27;
+    case SDL_SCANCODE_APOSTROPHE:
+        return 0x28;
+    case SDL_SCANCODE_GRAVE:
+        return 0x29;
+    case SDL_SCANCODE_LSHIFT:
+        return 0x2a;
+    case SDL_SCANCODE_BACKSLASH:
+        return 0x2b;
+    case SDL_SCANCODE_COMMA:
+        return 0x33;
+    case SDL_SCANCODE_PERIOD:
+        return 0x34;
+    case SDL_SCANCODE_SLASH:
+        return 0x35;
+    case SDL_SCANCODE_RSHIFT:
+        return 0x36;
+    case SDL_SCANCODE_KP_MULTIPLY:
+        return 0x37;
+    case SDL_SCANCODE_LALT:
+        return 0x38;
+    case SDL_SCANCODE_SPACE:
+        return 0x39;
+    case SDL_SCANCODE_CAPSLOCK:
+        return 0x3a;
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+        return 0x45;
+    case SDL_SCANCODE_SCROLLLOCK:
+        return 0x46;
+    case SDL_SCANCODE_KP_7:
+        return 0x47;
+    case SDL_SCANCODE_KP_8:
+        return 0x48;
+    case SDL_SCANCODE_KP_9:
+        return 0x49;
+    case SDL_SCANCODE_KP_MINUS:
+        return 0x4a;
+    case SDL_SCANCODE_KP_4:
+        return 0x4b;
+    case SDL_SCANCODE_KP_5:
+        return 0x4c;
+    case SDL_SCANCODE_KP_6:
+        return 0x4d;
+    case SDL_SCANCODE_KP_PLUS:
+        return 0x4e;
+    case SDL_SCANCODE_KP_1:
+        return 0x4f;
+    case SDL_SCANCODE_KP_2:
+        return 0x50;
+    case SDL_SCANCODE_KP_3:
+        return 0x51;
+    case SDL_SCANCODE_KP_0:
+        return 0x52;
+    case SDL_SCANCODE_KP_PERIOD:
+        return 0x53;
+    case SDL_SCANCODE_NONUSBACKSLASH:
+        return 0x56;
+    case SDL_SCANCODE_F11:
+        return 0x57;
+    case SDL_SCANCODE_F12:
+        return 0x58;
+    case SDL_SCANCODE_KP_ENTER:
+        return 0x9c;
+    case SDL_SCANCODE_RCTRL:
+        return 0x9d;
+    case SDL_SCANCODE_KP_DIVIDE:
+        return 0xb5;
+    case SDL_SCANCODE_PRINTSCREEN:
+        return 0xb7;
+    case SDL_SCANCODE_RALT:
+        return 0xb8;
+    case SDL_SCANCODE_PAUSE:
+        return 0xc5;
+    case SDL_SCANCODE_HOME:
+        return 0xc7;
+    case SDL_SCANCODE_UP:
+        return 0xc8;
+    case SDL_SCANCODE_PAGEUP:
+        return 0xc9;
+    case SDL_SCANCODE_LEFT:
+        return 0xcb;
+    case SDL_SCANCODE_RIGHT:
+        return 0xcd;
+    case SDL_SCANCODE_END:
+        return 0xcf;
+    case SDL_SCANCODE_DOWN:
+        return 0xd0;
+    case SDL_SCANCODE_PAGEDOWN:
+        return 0xd1;
+    case SDL_SCANCODE_INSERT:
+        return 0xd2;
+    case SDL_SCANCODE_DELETE:
+        return 0xd3;
+    case SDL_SCANCODE_LGUI:
+        return 0xdb;
+    case SDL_SCANCODE_RGUI:
+        return 0xdc;
+    case SDL_SCANCODE_APPLICATION:
+        return 0xdd;
+    default:
+        return 0;
+    }
+}
+
+void GetDeviceKeyState(std::uint8_t (&keys)[256])
+{
+    std::fill(std::begin(keys), std::end(keys), std::uint8_t{0});
+    std::lock_guard<std::mutex> guard(g_rawLock);
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode)
+    {
+        if (!g_deviceInput.keys[scancode])
+            continue;
+        const std::uint8_t key = DeviceKeyFromScancode(scancode);
+        if (key != 0)
+            keys[key] = 0x80;
+    }
+}
+
+MouseDelta TakeDeviceMouseDelta()
+{
+    std::lock_guard<std::mutex> guard(g_rawLock);
+    MouseDelta delta;
+    delta.dx = ToInt32(g_deviceInput.dx);
+    delta.dy = ToInt32(g_deviceInput.dy);
+    delta.wheel = ToInt32(g_deviceInput.wheel);
+    delta.buttons = g_deviceInput.buttons;
+    g_deviceInput.dx = g_deviceInput.dy = g_deviceInput.wheel = 0;
+    return delta;
+}
+
+bool GetPadDeviceLayout(PadDevice* device, std::uint32_t& buttons, std::uint32_t& axes, std::uint32_t& hats)
+{
+    buttons = axes = hats = 0;
+    if (device == nullptr)
+        return false;
+    std::lock_guard<std::mutex> devices(g_deviceLock);
+    SDL_Joystick* joystick = device->joystick;
+    if (joystick == nullptr)
+        return false;
+    buttons = static_cast<std::uint32_t>(std::clamp(SDL_JoystickNumButtons(joystick), 0, 32));
+    axes = static_cast<std::uint32_t>(std::clamp(SDL_JoystickNumAxes(joystick), 0, 8));
+    hats = static_cast<std::uint32_t>(std::clamp(SDL_JoystickNumHats(joystick), 0, 4));
+    return true;
+}
+
+bool IsXInputPad(std::int32_t instanceId)
+{
+    std::lock_guard<std::mutex> life(g_lifeLock);
+    if (g_starts == 0 || !g_padsAvailable || instanceId < 0)
+        return false;
+    bool xinput = false;
+    SDL_LockJoysticks();
+    const int count = SDL_NumJoysticks();
+    for (int i = 0; i < count; ++i)
+    {
+        if (SDL_JoystickGetDeviceInstanceID(i) == instanceId)
+        {
+            xinput = SDL_IsGameController(i) && IsXboxClass(i);
+            break;
+        }
+    }
+    SDL_UnlockJoysticks();
+    return xinput;
+}
+
+std::uint32_t SetXInputState(std::uint32_t userIndex, std::uint16_t leftMotor, std::uint16_t rightMotor)
+{
+    if (userIndex >= kXInputSlotCount)
+        return kXInputBadArguments;
+    std::lock_guard<std::mutex> life(g_lifeLock);
+    if (g_starts == 0 || !g_padsAvailable)
+        return kXInputDeviceNotConnected;
+    std::lock_guard<std::mutex> devices(g_deviceLock);
+    SDL_GameController* controller = g_slots[userIndex].controller;
+    if (controller == nullptr || SDL_GameControllerRumble(controller, leftMotor, rightMotor, 0) != 0)
+        return kXInputDeviceNotConnected;
     return kXInputSuccess;
 }
 } // namespace input

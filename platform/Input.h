@@ -157,5 +157,51 @@ std::uint32_t GetXInputState(std::uint32_t userIndex, XInputGamepad& gamepad,
 
 // The trigger byte for a game-controller trigger value (0..32767), rounded to nearest.
 std::uint8_t TriggerByteFromAxis(std::int16_t value);
+// ---- Device notices, focus and device-style keyboard and mouse --------------------------------
+
+// What the event watch passes on to the framework's device layer: pads that arrived, the game
+// window's keyboard focus and the text typed into it.
+enum class NoticeKind : std::uint8_t
+{
+    PadArrived,  // instanceId names the new joystick
+    FocusGained, // windowId names the window
+    FocusLost,
+    Text, // text holds UTF-8, null-terminated, typed into windowId
+};
+struct Notice
+{
+    NoticeKind kind = NoticeKind::PadArrived;
+    std::int32_t instanceId = -1;
+    std::uint32_t windowId = 0;
+    char text[32] = {};
+};
+// Called on whichever thread queues the event. Once RemoveNoticeWatch returns, the callback
+// is not running and will not run again for that pair.
+using NoticeCallback = void (*)(const Notice& notice, void* user);
+bool AddNoticeWatch(NoticeCallback callback, void* user);
+void RemoveNoticeWatch(NoticeCallback callback, void* user);
+
+// SDL's id of a window given as an SDL_Window*; 0 for null or when video is not running.
+std::uint32_t GetWindowId(void* window);
+// Whether the window holds the keyboard focus; false for null or without video.
+bool HasKeyboardFocus(void* window);
+
+// The keyboard as a DirectInput device sees it: one byte per DirectInput scan code (DIK_*),
+// 0x80 while held. Recorded whenever the layer is started, independently of raw-input registration.
+void GetDeviceKeyState(std::uint8_t (&keys)[256]);
+// The DirectInput scan code of an SDL scancode; 0 for keys without one.
+std::uint8_t DeviceKeyFromScancode(std::int32_t scancode);
+// Mouse motion and wheel since the previous take, with the held buttons, recorded like the keys
+// above and kept apart from the raw-input counts.
+MouseDelta TakeDeviceMouseDelta();
+
+// How many buttons, axes and hats the device's joystick has (each capped at 32, 8 and 4); false
+// (all 0) for a null or closed device.
+bool GetPadDeviceLayout(PadDevice* device, std::uint32_t& buttons, std::uint32_t& axes, std::uint32_t& hats);
+// Whether the attached joystick of an instance is served by the XInput-style slots.
+bool IsXInputPad(std::int32_t instanceId);
+// Rumble of an XInput-style slot, motor speeds 0..65535; kXInputDeviceNotConnected when the
+// slot is empty or the device cannot rumble.
+std::uint32_t SetXInputState(std::uint32_t userIndex, std::uint16_t leftMotor, std::uint16_t rightMotor);
 } // namespace input
 } // namespace platform
