@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace edit
 {
@@ -57,5 +58,37 @@ bool FindPlayerAppearanceFieldDescriptor(const void* entry, FieldDescriptor* out
     descriptor.bitCount = 32;
     *out = descriptor;
     return true;
+}
+} // namespace edit
+
+namespace edit
+{
+namespace
+{
+std::mutex g_heapLock;
+std::vector<std::uint32_t>& HeapTable()
+{
+    static std::vector<std::uint32_t> table;
+    return table;
+}
+} // namespace
+
+void RegisterHeap(std::uint32_t heapId)
+{
+    std::lock_guard<std::mutex> lock(g_heapLock);
+    auto& table = HeapTable();
+    for (const std::uint32_t id : table)
+        if (id == heapId)
+            return;
+    table.push_back(heapId);
+}
+
+bool IsHeapRegistered(std::uint32_t heapId)
+{
+    std::lock_guard<std::mutex> lock(g_heapLock);
+    for (const std::uint32_t id : HeapTable())
+        if (id == heapId)
+            return true;
+    return false;
 }
 } // namespace edit

@@ -24,4 +24,8 @@ constexpr std::uint32_t kPlayerAppearanceLastField = 122;
 
 // The descriptor of a player-appearance field of the given entry; false when there is none.
 bool FindPlayerAppearanceFieldDescriptor(const void* entry, FieldDescriptor* out, std::uint32_t fieldId);
+
+// Adds a heap id to the edit data layer's heap table (kept in order; a repeat is ignored).
+void RegisterHeap(std::uint32_t heapId);
+bool IsHeapRegistered(std::uint32_t heapId);
 } // namespace edit

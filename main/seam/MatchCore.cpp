@@ -1,0 +1,7 @@
+#include "main/seam/MatchCore.h"
+
+namespace match
+{
+void StartupStep() {}
+void EndSteps() {}
+} // namespace match

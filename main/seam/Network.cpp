@@ -1,0 +1,6 @@
+#include "main/seam/Network.h"
+
+namespace net
+{
+void UpdateIo() {}
+} // namespace net

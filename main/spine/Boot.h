@@ -1,0 +1,21 @@
+#pragma once
+// Start-up before the first frame, the framework's registrations with the game loop, and the
+// orderly end of the running system.
+#include <cstdint>
+
+namespace main
+{
+// Starts the framework base, keeps the command line, boots every row, starts the game thread and
+// registers the system jobs.
+void Boot(std::int32_t argc, char** argv);
+void RegisterSystemJobs();
+// Polled by Shutdown: stops the boot listeners, adds the quit listener and waits for it to finish.
+bool WaitGameFlowEnd();
+// Ends the game flow, the file threads, the game thread and the core dispatcher, then presents
+// until the renderer has nothing pending.
+void Shutdown();
+void StopGameThread();
+
+// Shutdown passes from which on the file threads are asked to stop (the 121st pass on).
+constexpr std::int32_t kFileThreadStopPass = 120;
+} // namespace main
