@@ -139,6 +139,11 @@ TEST(CompressionLibrary, ThreadCallbacksOfTheSettingsReachBothServers)
     settings.jobServer.callback = new CountingThreadCallback(&starts, &ends);
     settings.callbackServer.callback = new CountingThreadCallback(&starts, &ends);
     ASSERT_EQ(StartLibrary(settings), result::kOk);
+    // The start-up lowers only the job server's priority.
+    EXPECT_EQ(impl::GetJobServer()->GetPlatformThread()->Priority(),
+              thread::MapPriority(thread::kPriorityBelowNormal));
+    EXPECT_EQ(impl::GetCallbackServer()->GetPlatformThread()->Priority(),
+              thread::MapPriority(thread::kPriorityNormal));
     ASSERT_EQ(EndLibrary(), result::kOk);
     EXPECT_EQ(starts.load(), 2);
     EXPECT_EQ(ends.load(), 2);
