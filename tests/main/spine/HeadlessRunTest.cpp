@@ -4,6 +4,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -31,34 +34,86 @@ int RunAndWait(pid_t child, std::chrono::seconds limit)
     }
 }
 
-TEST(HeadlessRun, TheGameRunsAFewFramesAndExitsWithZero)
+// Runs the game in a fresh folder of its own (download folder, settings, instance lock) for 30
+// frames; its log goes to "log.txt" there. With `shaderPack`, the folder's data root holds a
+// shader pack, so start-up can stage past the "render" row.
+struct GameRun
 {
-    const std::string executable = std::string(SV_BUILD_DIR) + "/bin/strikevale";
-    ASSERT_EQ(::access(executable.c_str(), X_OK), 0) << executable;
+    int exitCode = -2;
+    std::string log;
+    bool madeDownloadFolder = false;
+};
 
-    char folder[] = "/tmp/strikevale-headless-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
+GameRun RunGame(bool shaderPack)
+{
+    GameRun run;
+    const std::string executable = std::string(SV_BUILD_DIR) + "/bin/strikevale";
+    if (::access(executable.c_str(), X_OK) != 0)
+    {
+        ADD_FAILURE() << "no executable at " << executable;
+        return run;
+    }
+    char folderTemplate[] = "/tmp/strikevale-headless-XXXXXX";
+    if (::mkdtemp(folderTemplate) == nullptr)
+    {
+        ADD_FAILURE() << "no temporary folder";
+        return run;
+    }
+    const std::string folder = folderTemplate;
+    if (shaderPack)
+    {
+        const std::string packFolder = folder + "/Data/cpk_dat/common/render/shader_bin";
+        EXPECT_EQ(std::system(("mkdir -p '" + packFolder + "'").c_str()), 0);
+        std::ofstream(packFolder + "/spack.bin", std::ios::binary) << "pack";
+        std::ofstream(packFolder + "/spack_low.bin", std::ios::binary) << "pack";
+    }
+    const std::string logPath = folder + "/log.txt";
 
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
+    if (child < 0)
+    {
+        ADD_FAILURE() << "fork failed";
+        return run;
+    }
     if (child == 0)
     {
-        // A folder of its own for the download folder, the settings and the instance lock.
-        if (::chdir(folder) != 0)
+        const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (log < 0 || ::dup2(log, 2) < 0 || ::chdir(folder.c_str()) != 0)
             ::_exit(120);
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::setenv("XDG_DATA_HOME", folder, 1);
-        ::setenv("XDG_RUNTIME_DIR", folder, 1);
+        ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
         ::setenv("STRIKEVALE_QUIT_AFTER_FRAMES", "30", 1);
         ::execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
         ::_exit(121);
     }
-    EXPECT_EQ(RunAndWait(child, std::chrono::seconds(60)), 0);
-    EXPECT_EQ(::access((std::string(folder) + "/download").c_str(), F_OK), 0)
-        << "the status stage made no download folder";
+    run.exitCode = RunAndWait(child, std::chrono::seconds(60));
+    std::ifstream logFile(logPath);
+    std::stringstream text;
+    text << logFile.rdbuf();
+    run.log = text.str();
+    run.madeDownloadFolder = ::access((folder + "/download").c_str(), F_OK) == 0;
+    (void)std::system(("rm -rf '" + folder + "'").c_str());
+    return run;
+}
 
-    const std::string cleanup = std::string("rm -rf '") + folder + "'";
-    (void)std::system(cleanup.c_str());
+TEST(HeadlessRun, WithoutDataTheGameRunsItsFramesWaitingForTheShaderPackAndExitsWithZero)
+{
+    const GameRun run = RunGame(false);
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_TRUE(run.madeDownloadFolder);
+    EXPECT_NE(run.log.find("the shader pack cannot be loaded"), std::string::npos) << run.log;
+    // Start-up is held at the "render" row: the "movie" row is never staged.
+    EXPECT_EQ(run.log.find("movies are skipped"), std::string::npos) << run.log;
+}
+
+TEST(HeadlessRun, WithAShaderPackStartUpStagesEveryRowAndTheGameExitsWithZero)
+{
+    const GameRun run = RunGame(true);
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(run.log.find("the shader pack cannot be loaded"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("movies are skipped"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("no match-mode listener"), std::string::npos) << run.log;
 }
 } // namespace
