@@ -163,7 +163,9 @@ void RecordDeviceEventLocked(const SDL_Event& event)
     case SDL_MOUSEBUTTONUP:
         if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button >= 1 && event.button.button <= 5)
         {
-            const std::uint32_t bit = 1u << (event.button.button - 1);
+            // A mouse device numbers its buttons left, right, middle, then the extras.
+            static constexpr std::uint8_t kPosition[6] = {0, 0, 2, 1, 3, 4};
+            const std::uint32_t bit = 1u << kPosition[event.button.button];
             if (event.type == SDL_MOUSEBUTTONDOWN)
                 g_deviceInput.buttons |= bit;
             else

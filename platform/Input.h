@@ -191,8 +191,9 @@ bool HasKeyboardFocus(void* window);
 void GetDeviceKeyState(std::uint8_t (&keys)[256]);
 // The DirectInput scan code of an SDL scancode; 0 for keys without one.
 std::uint8_t DeviceKeyFromScancode(std::int32_t scancode);
-// Mouse motion and wheel since the previous take, with the held buttons, recorded like the keys
-// above and kept apart from the raw-input counts.
+// Mouse motion and wheel since the previous take, with the held buttons (bit 0 left, 1 right,
+// 2 middle, 3 and 4 the extras), recorded like the keys above and kept apart from the raw-input
+// counts.
 MouseDelta TakeDeviceMouseDelta();
 
 // How many buttons, axes and hats the device's joystick has (each capped at 32, 8 and 4); false
