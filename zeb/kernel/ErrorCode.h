@@ -47,6 +47,14 @@ enum ErrorCode : std::uint32_t
     kFioDataError = 0x8a871410,
     kFioBadLength = 0x8a871411,
     kFioLockViolation = 0x8a871412,
+
+    // Engine file system (streams and their commands).
+    kFsFailure = 0x8b2ffc01, // also a seek outside a memory stream or on a closed one
+    kFsOutOfMemory = 0x8b2ffc03, // a concrete stream or its block could not be allocated
+    kFsCancelled = 0x8b2ffc0d, // a command cancelled at shutdown
+    kFsNotSupported = 0x8b2ffc0e,
+    kFsNotOpen = 0x8b2ffc13,
+    kFsInvalidRequest = 0xffffffff, // -1: a command that could not be made, a request a stream refuses
 };
 
 constexpr bool Succeeded(ErrorCode e) { return e == kSuccess; }
