@@ -1,10 +1,47 @@
 #include "zeb/reflection/property/EnumInfo.h"
 
 #include "zeb/kernel/string/StringId.h"
+#include "zeb/reflection/string/String.h"
+
+#include <new>
 
 namespace zeb
 {
+namespace
+{
+std::uint32_t IndexOf(EnumInfo::Kind kind, std::uint32_t value)
+{
+    if (kind == EnumInfo::kFlags)
+    {
+        return value == 0 ? 32 : static_cast<std::uint32_t>(__builtin_ctz(value));
+    }
+    return value;
+}
+
+NameTable<EnumInfo*>& Registry()
+{
+    // Lives as long as the process: enumerations are referenced by descriptors until exit.
+    static auto* registry = new NameTable<EnumInfo*>(64);
+    return *registry;
+}
+} // namespace
+
 EnumInfo::EnumInfo(const char* name, Kind kind) : name_(ConstString::Literal, name), kind_(kind) {}
+
+EnumInfo::EnumInfo(Kind kind, const char* name, std::uint32_t capacityHint)
+    : name_(name != nullptr ? ConstString(ConstString::Literal, name) : ConstString()), kind_(kind),
+      table_(capacityHint)
+{
+    items_.Reserve(capacityHint);
+}
+
+EnumInfo::EnumInfo(Kind kind, const String& name, std::uint32_t capacityHint)
+    : name_(name.CStr()), kind_(kind), table_(capacityHint)
+{
+    items_.Reserve(capacityHint);
+}
+
+EnumInfo::~EnumInfo() = default;
 
 bool EnumInfo::SetItemName(std::uint32_t position, const char* name)
 {
@@ -14,9 +51,15 @@ bool EnumInfo::SetItemName(std::uint32_t position, const char* name)
     }
     if (position >= items_.Size())
     {
-        if (!items_.Reserve(position + 1))
+        if (items_.Capacity() <= position)
         {
-            return false;
+            // Grows two names at a time, or straight to the index for a far item.
+            const std::uint32_t wanted =
+                items_.Capacity() + 2 > position + 1 ? items_.Capacity() + 2 : position + 1;
+            if (!items_.Reserve(wanted))
+            {
+                return false;
+            }
         }
         while (items_.Size() <= position)
         {
@@ -27,6 +70,17 @@ bool EnumInfo::SetItemName(std::uint32_t position, const char* name)
     return true;
 }
 
+bool EnumInfo::AddItem(std::uint32_t value, const char* name)
+{
+    const std::uint32_t index = IndexOf(kind_, value);
+    if (!SetItemName(index, name))
+    {
+        return false;
+    }
+    table_.Insert(items_[index], index);
+    return true;
+}
+
 const ConstString& EnumInfo::GetItemName(std::uint32_t position) const
 {
     return position < items_.Size() ? items_[position] : ConstString::GetEmpty();
@@ -34,12 +88,7 @@ const ConstString& EnumInfo::GetItemName(std::uint32_t position) const
 
 const ConstString& EnumInfo::GetName(std::uint32_t value) const
 {
-    if (kind_ == kFlags)
-    {
-        const std::uint32_t position = value == 0 ? 32 : static_cast<std::uint32_t>(__builtin_ctz(value));
-        return GetItemName(position);
-    }
-    return GetItemName(value);
+    return GetItemName(IndexOf(kind_, value));
 }
 
 bool EnumInfo::FindPosition(const char* name, std::uint32_t& position) const
@@ -58,5 +107,73 @@ bool EnumInfo::FindPosition(const char* name, std::uint32_t& position) const
         }
     }
     return false;
+}
+
+const NameTable<std::uint32_t>::Entry* EnumInfo::FindItem(std::uint64_t nameHash) const
+{
+    const std::int32_t found = table_.Find(nameHash);
+    return found == NameTable<std::uint32_t>::kNone ? nullptr : &table_.At(static_cast<std::uint32_t>(found));
+}
+
+const NameTable<std::uint32_t>::Entry* EnumInfo::FindItem(const char* name) const
+{
+    return FindItem(HashString64(name != nullptr ? name : ""));
+}
+
+bool EnumInfo::GetValue(std::uint64_t nameHash, std::uint32_t& value) const
+{
+    const auto* item = FindItem(nameHash);
+    if (item == nullptr)
+    {
+        return false;
+    }
+    value = kind_ == kFlags ? 1u << (item->value & 31) : item->value;
+    return true;
+}
+
+// ---- Registry ----------------------------------------------------------------------------------
+
+EnumInfo* EnumRegistry::Create(EnumInfo::Kind kind, const char* name, std::uint32_t capacityHint)
+{
+    const ConstString key(name != nullptr ? name : "");
+    EnumInfo*& slot = Registry().FindOrInsert(key);
+    if (slot == nullptr)
+    {
+        slot = new (std::nothrow) EnumInfo(kind, String(key.CStr()), capacityHint);
+        return slot;
+    }
+    if (slot->placeholder_)
+    {
+        slot->kind_ = kind;
+        slot->items_.Reserve(capacityHint);
+        slot->placeholder_ = false;
+    }
+    return slot;
+}
+
+EnumInfo* EnumRegistry::FindOrReserve(const char* name)
+{
+    const ConstString key(name != nullptr ? name : "");
+    EnumInfo*& slot = Registry().FindOrInsert(key);
+    if (slot == nullptr)
+    {
+        slot = new (std::nothrow) EnumInfo(EnumInfo::kSwitch, String(key.CStr()), 0);
+        if (slot != nullptr)
+        {
+            slot->placeholder_ = true;
+        }
+    }
+    return slot;
+}
+
+EnumInfo* EnumRegistry::Find(const char* name)
+{
+    return Find(HashString64(name != nullptr ? name : ""));
+}
+
+EnumInfo* EnumRegistry::Find(std::uint64_t nameHash)
+{
+    EnumInfo* const* found = Registry().FindValue(nameHash);
+    return found != nullptr ? *found : nullptr;
 }
 } // namespace zeb

@@ -1,6 +1,7 @@
 #pragma once
-// The script accessor record a class declaration may attach to a property. Only what the descriptor
-// needs lives here: the export name and the back pointer; the script binding extends the record.
+// The script accessor a class declaration attaches to a property: the name scripts use, the class
+// that declared it, the handler that reads and writes on behalf of scripts and editors, and the
+// access flags. The descriptor owns its accessor and frees it with itself.
 #include "zeb/reflection/string/ConstString.h"
 
 #include <cstdint>
@@ -8,13 +9,34 @@
 namespace zeb
 {
 class PropertyInfo;
+class PropertyEventHandler;
+struct EntityInfo;
 
 struct PropertyAccessor
 {
-    ConstString name; // the property's export name
+    static constexpr std::uint32_t kReadable = 0x1;
+    static constexpr std::uint32_t kWritable = 0x2;
+    static constexpr std::uint32_t kEditorReadable = 0x4;
+    static constexpr std::uint32_t kEditorWritable = 0x8;
+    static constexpr std::uint32_t kAccessMask = 0xF;
+
+    ConstString name; // the name scripts use
     PropertyInfo* property = nullptr;
-    std::uint32_t marks = 0;
+    EntityInfo* owner = nullptr;
+    PropertyEventHandler* handler = nullptr; // null: plain storage access
+    std::int32_t handlerOffset = 0;          // added to the object address before the handler runs
+    std::uint32_t flags = 0;
 
     virtual ~PropertyAccessor() = default;
+
+    bool IsReadable() const { return (flags & kReadable) != 0; }
+    bool IsWritable() const { return (flags & kWritable) != 0; }
 };
+
+// Read and write modes of an access string: 'r' read 1, 'R' read 2, 'w' write 1, 'W' write 2; other
+// characters are ignored and a later letter overrides an earlier one of its kind. Null is no access.
+void ParseAccessString(const char* access, std::int32_t& readMode, std::int32_t& writeMode);
+// The accessor flags of the two modes: read 1 readable, read 2 also editor-readable; the same for
+// writing.
+std::uint32_t AccessFlagsOf(std::int32_t readMode, std::int32_t writeMode);
 } // namespace zeb

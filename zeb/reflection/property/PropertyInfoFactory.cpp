@@ -1,4 +1,10 @@
+#include "zeb/reflection/property/PropertyInfoFactory.h"
+
+#include "zeb/entity/EntityErrors.h"
 #include "zeb/reflection/property/PropertyInfoT.h"
+#include "zeb/reflection/string/String.h"
+
+#include <cstring>
 
 #include <new>
 
@@ -113,5 +119,96 @@ PropertyInfo* PropertyInfo::Create(std::uint32_t type, const std::string& name, 
                                    const EntityInfo* pointeeClass, const EnumInfo* enumInfo)
 {
     return CreateTyped(type, name, offset, arraySize, container, storage, pointeeClass, enumInfo);
+}
+
+PropertyInfo* CreatePropertyInfo(std::uint32_t type, const char* name, std::uint32_t offset,
+                                 std::uint32_t arraySize, std::uint32_t container, std::uint32_t flags,
+                                 const EntityInfo* requiredClass, const EnumInfo* enumInfo)
+{
+    PropertyInfo* descriptor = CreateTyped(type, name, offset, arraySize, container, PropertyInfo::kInstance,
+                                           requiredClass, enumInfo);
+    if (descriptor != nullptr)
+    {
+        descriptor->SetFlags(flags);
+    }
+    return descriptor;
+}
+
+PropertyInfo* CreatePropertyInfo(std::uint32_t type, const std::string& name, std::uint32_t offset,
+                                 std::uint32_t arraySize, std::uint32_t container, std::uint32_t flags,
+                                 const EntityInfo* requiredClass, const EnumInfo* enumInfo)
+{
+    PropertyInfo* descriptor = CreateTyped(type, name, offset, arraySize, container, PropertyInfo::kInstance,
+                                           requiredClass, enumInfo);
+    if (descriptor != nullptr)
+    {
+        descriptor->SetFlags(flags);
+    }
+    return descriptor;
+}
+
+// ---- Type names --------------------------------------------------------------------------------
+
+PropertyTypeName::PropertyTypeName() : EnumInfo(kSwitch, "zeb::PropertyInfo::Type", 24)
+{
+    for (std::uint32_t type = 0; type < kPropertyTypeCount; ++type)
+    {
+        AddItem(type, kPropertyTypeNames[type]);
+    }
+}
+
+const PropertyTypeName& PropertyTypeName::Get()
+{
+    static const PropertyTypeName table;
+    return table;
+}
+
+namespace
+{
+void ParseTypeHash(ErrorCode& result, std::uint32_t& value, std::uint64_t hash)
+{
+    if (PropertyTypeName::Get().GetValue(hash, value))
+    {
+        result = kSuccess;
+        return;
+    }
+    result = kErrorUnknownName;
+    value = 0;
+}
+
+// Built before the program's entry so the table exists before any declaration needs it.
+[[maybe_unused]] const bool g_typeTableBuilt = (PropertyTypeName::Get(), true);
+} // namespace
+
+void ParsePropertyType(ErrorCode& result, std::uint32_t& value, const String& name)
+{
+    ParseTypeHash(result, value, name.GetId().value);
+}
+
+void ParsePropertyTypeName(ErrorCode& result, std::uint32_t& value, const char* name)
+{
+    ParseTypeHash(result, value, HashString64(name != nullptr ? name : ""));
+}
+
+// ---- Path segments -----------------------------------------------------------------------------
+
+bool IsParentDirectorySegment(const char* text)
+{
+    return text != nullptr && (std::strcmp(text, "..") == 0 || std::strcmp(text, "../") == 0);
+}
+
+bool IsParentDirectorySegment(const String& text)
+{
+    return IsParentDirectorySegment(text.CStr());
+}
+
+bool IsCurrentDirectorySegment(const char* text)
+{
+    return text != nullptr && (std::strcmp(text, ".") == 0 || std::strcmp(text, "./") == 0);
+}
+
+bool IsCurrentDirectorySegment(const String& text)
+{
+    return IsCurrentDirectorySegment(text.CStr());
 }
 } // namespace zeb

@@ -1,5 +1,7 @@
 #include "zeb/reflection/value/EntityModel.h"
 
+#include "zeb/entity/EntityDeclaration.h"
+#include "zeb/entity/EntityInfo.h"
 #include "zeb/kernel/system/Atomic.h"
 #include "zeb/kernel/text/KernelString.h"
 #include "zeb/kernel/thread/SpinLock.h"
@@ -152,30 +154,30 @@ String EntityHandle::ToText() const
 
 // ---- Entities ----------------------------------------------------------------------------------
 
-const EntityInfo& Entity::ClassInfo()
+EntityInfo& Entity::ClassInfo()
 {
-    static const EntityInfo info{"Entity", nullptr};
+    static EntityInfo info("Entity", nullptr, sizeof(Entity), 2, 1, 0, new EntityLoadCreateFuncT<Entity>(),
+                           nullptr, nullptr, nullptr, nullptr, 0x90001, &PendingClassSet::GetDefault());
     return info;
 }
 
 Entity::Entity() : m_handle(new impl::Handler(this)) {}
 
+Entity::Entity(EntityLoadContext* /*context*/) : m_handle(new impl::Handler(this)) {}
+
 Entity::~Entity()
 {
     ScopedSpinLock hold(HandleLock());
-    m_handle.GetHandler()->m_entity = nullptr;
+    if (impl::Handler* handler = m_handle.GetHandler())
+    {
+        handler->m_entity = nullptr;
+    }
 }
 
 bool Entity::IsKindOf(const EntityInfo& info) const
 {
-    for (const EntityInfo* c = GetClassInfo(); c != nullptr; c = c->super)
-    {
-        if (c == &info)
-        {
-            return true;
-        }
-    }
-    return false;
+    const EntityInfo* own = GetClassInfo();
+    return own != nullptr && own->IsKindOf(info);
 }
 
 // ---- Links -------------------------------------------------------------------------------------
@@ -216,9 +218,10 @@ EntityPtr EntityLink::ToEntity()
 
 // ---- Files -------------------------------------------------------------------------------------
 
-const EntityInfo& File::ClassInfo()
+EntityInfo& File::ClassInfo()
 {
-    static const EntityInfo info{"File", &Entity::ClassInfo()};
+    static EntityInfo info("File", &Entity::ClassInfo(), sizeof(File), 0, 1, 0, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, 0xa0001, &PendingClassSet::GetDefault());
     return info;
 }
 

@@ -17,15 +17,10 @@ class Entity;
 class EntityHandle;
 class EntityLink;
 class EntityPtr;
+class EntityLoadContext;
 class File;
 class KernelString;
-
-// Class information as far as values need it: the class's name and its base.
-struct EntityInfo
-{
-    const char* name;
-    const EntityInfo* super;
-};
+struct EntityInfo; // zeb/entity/EntityInfo.h
 
 namespace impl
 {
@@ -107,11 +102,14 @@ class Entity
 {
 public:
     Entity();
+    // Built by a loader in memory it zero-filled; the handle is the one the load context reserved for
+    // the address, a new one without a context.
+    explicit Entity(EntityLoadContext* context);
     Entity(const Entity&) = delete;
     Entity& operator=(const Entity&) = delete;
     virtual ~Entity();
 
-    static const EntityInfo& ClassInfo();
+    static EntityInfo& ClassInfo();
     virtual const EntityInfo* GetClassInfo() const { return &ClassInfo(); }
     // Called by the last release of an entity pointer.
     virtual void DeleteThis() { delete this; }
@@ -156,7 +154,7 @@ class File : public Entity
 {
 public:
     explicit File(const Path& path) : m_path(path) {}
-    static const EntityInfo& ClassInfo();
+    static EntityInfo& ClassInfo();
     const EntityInfo* GetClassInfo() const override { return &ClassInfo(); }
 
     const Path& GetPath() const { return m_path; }

@@ -1,0 +1,10 @@
+// Builds the class informations of the entity model's own classes before the program's entry, so
+// that every executable finds them once the registry starts.
+#include "zeb/entity/EntityInfo.h"
+#include "zeb/reflection/value/EntityModel.h"
+
+namespace
+{
+[[maybe_unused]] const bool g_entityClassesDeclared =
+    (zeb::Entity::ClassInfo(), zeb::File::ClassInfo(), true);
+} // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// Result codes of the entity model and the class registry.
+#include "zeb/kernel/ErrorCode.h"
+
+namespace zeb
+{
+// A dynamic property, declared property or script property of that name exists.
+constexpr ErrorCode kErrorPropertyNameTaken = static_cast<ErrorCode>(0x84e89003);
+// Another registered class has that name.
+constexpr ErrorCode kErrorClassNameTaken = static_cast<ErrorCode>(0x84e89004);
+// No enumeration item or property type has that name.
+constexpr ErrorCode kErrorUnknownName = static_cast<ErrorCode>(0x84e89007);
+} // namespace zeb
