@@ -55,6 +55,16 @@ bool AddListener(vorta::game::Listener* listener, const char* category)
     vorta::game::Delete(listener);
     return false;
 }
+// One pass while the game flow ends: nothing is rendered and no message is pumped.
+void ShutdownPassStep()
+{
+    net::UpdateIo();
+    sys::FrameStep();
+    GameUpdate();
+    MovieUpdate();
+    sound::Update();
+    DispatcherUpdate();
+}
 } // namespace
 
 void Boot(std::int32_t argc, char** argv)
@@ -141,21 +151,24 @@ void StopGameThread()
     (void)vorta::game::Finalize();
 }
 
+std::int32_t RunShutdownPasses(bool (*flowEnded)(), void (*askStop)(), void (*step)())
+{
+    std::int32_t pass = 0;
+    for (; !flowEnded(); ++pass)
+    {
+        if (pass >= kFileThreadStopPass)
+            askStop();
+        step();
+    }
+    return pass;
+}
+
 void Shutdown()
 {
     if (sys::GameStatus* status = sys::GetGameStatus())
         status->shuttingDown.store(1, std::memory_order_release);
-    for (std::int32_t pass = 0; !WaitGameFlowEnd(); ++pass)
-    {
-        if (pass >= kFileThreadStopPass)
-            sys::FileThreadsStop(false);
-        net::UpdateIo();
-        sys::FrameStep();
-        GameUpdate();
-        MovieUpdate();
-        sound::Update();
-        DispatcherUpdate();
-    }
+    (void)RunShutdownPasses(
+        WaitGameFlowEnd, [] { sys::FileThreadsStop(false); }, ShutdownPassStep);
     sys::FileThreadsStop(true);
     StopGameThread();
     if (vorta::core::Dispatcher* dispatcher = GetCoreDispatcherHolder().Get())

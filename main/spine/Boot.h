@@ -18,4 +18,7 @@ void StopGameThread();
 
 // Shutdown passes from which on the file threads are asked to stop (the 121st pass on).
 constexpr std::int32_t kFileThreadStopPass = 120;
+// The pass loop of Shutdown: until `flowEnded` answers true, each pass first calls `askStop` when
+// its index is kFileThreadStopPass or more, then `step`. Returns the number of passes run.
+std::int32_t RunShutdownPasses(bool (*flowEnded)(), void (*askStop)(), void (*step)());
 } // namespace main

@@ -291,6 +291,7 @@ public:
 };
 
 MainFramework* g_framework = nullptr;
+MainFramework* g_endedFramework = nullptr;
 bool g_baseBooted = false;
 std::int32_t g_statusState = 0;
 std::int32_t g_baseState = 0;
@@ -430,7 +431,9 @@ void ZebsysShutdown()
     if (g_framework == nullptr)
         return;
     g_framework->EndModules();
-    // The framework object itself stays: modules may still name it until the process ends.
+    // The framework object itself stays (modules may still name it until the process ends); it is
+    // kept reachable so that leak checks do not count it.
+    g_endedFramework = g_framework;
     g_framework = nullptr;
 }
 
