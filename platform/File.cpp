@@ -242,6 +242,59 @@ bool GetAttributes(const char* path, Attributes* attributes, int* error)
     return true;
 }
 
+namespace
+{
+std::uint64_t ToNanoseconds(const struct timespec& stamp)
+{
+    if (stamp.tv_sec < 0)
+        return 0;
+    return static_cast<std::uint64_t>(stamp.tv_sec) * 1000000000u + static_cast<std::uint64_t>(stamp.tv_nsec);
+}
+
+void FillTimes(const struct stat& info, Times* times)
+{
+    if (times == nullptr)
+        return;
+    times->modifiedNs = ToNanoseconds(info.st_mtim);
+    times->changedNs = ToNanoseconds(info.st_ctim);
+}
+} // namespace
+
+bool GetTimes(int descriptor, Times* times, int* error)
+{
+    SetError(error, 0);
+    struct stat info
+    {
+    };
+    if (::fstat(descriptor, &info) != 0)
+    {
+        SetError(error, errno);
+        return false;
+    }
+    FillTimes(info, times);
+    return true;
+}
+
+bool GetPathTimes(const char* path, Times* times, int* error)
+{
+    SetError(error, 0);
+    if (path == nullptr || path[0] == '\0')
+    {
+        SetError(error, ENOENT);
+        return false;
+    }
+    struct stat info
+    {
+    };
+    if (::stat(ToSystemPath(path).c_str(), &info) != 0)
+    {
+        SetError(error, errno);
+        return false;
+    }
+    FillTimes(info, times);
+    return true;
+}
+
 bool Exists(const char* path)
 {
     return GetAttributes(path, nullptr, nullptr);

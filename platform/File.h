@@ -54,6 +54,16 @@ bool IsDirectory(const char* path);
 // Whether the folder that would hold the path exists ("." for a bare name).
 bool ParentDirectoryExists(const char* path);
 
+// Modification and status-change times in nanoseconds since the epoch; they change whenever the
+// contents do, so callers use them to tell one version of a file from the next.
+struct Times
+{
+    std::uint64_t modifiedNs = 0;
+    std::uint64_t changedNs = 0;
+};
+bool GetTimes(int descriptor, Times* times, int* error);
+bool GetPathTimes(const char* path, Times* times, int* error);
+
 // The process's working folder, with a trailing slash.
 bool GetCurrentDirectory(std::string& folder);
 // The temporary folder ($TMPDIR when it is absolute, else /tmp), with a trailing slash.
