@@ -196,7 +196,7 @@ public:
             return;
         }
         device->pad = pad;
-        device->kind = kKindJoystick;
+        device->kind = kDeviceJoystick;
         device->instanceGuid = guid;
         std::uint16_t vendor = 0, product = 0;
         platform::input::GetPadDeviceIds(pad, vendor, product);
@@ -438,8 +438,8 @@ std::uint32_t Start(const StartOptions& options)
     platform::input::EnumeratePads(&CollectPad, &attached);
     for (const std::int32_t instanceId : attached)
         system->CreatePadDevice(instanceId);
-    system->CreateSystemDevice<KeyboardDevice>(kKeyboardGuid, kKindKeyboard, kListFreeKeyboards);
-    system->CreateSystemDevice<MouseDevice>(kMouseGuid, kKindMouse, kListFreeMice);
+    system->CreateSystemDevice<KeyboardDevice>(kKeyboardGuid, kDeviceKeyboard, kListFreeKeyboards);
+    system->CreateSystemDevice<MouseDevice>(kMouseGuid, kDeviceMouse, kListFreeMice);
     system->removed.reserve(8);
 
     if (options.runUpdater)

@@ -28,9 +28,9 @@ namespace di8
 {
 using Guid = std::array<std::uint8_t, 16>;
 
-constexpr std::uint8_t kKindJoystick = 1;
-constexpr std::uint8_t kKindKeyboard = 2;
-constexpr std::uint8_t kKindMouse = 3;
+constexpr std::uint8_t kDeviceJoystick = 1;
+constexpr std::uint8_t kDeviceKeyboard = 2;
+constexpr std::uint8_t kDeviceMouse = 3;
 constexpr std::uint8_t kNoSlot = 255;
 
 constexpr std::uint32_t kPollPeriodMs = 10;

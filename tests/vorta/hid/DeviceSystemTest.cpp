@@ -355,6 +355,7 @@ TEST_F(DeviceSystemTest, KeyboardKeysCharactersAndAltTab)
     ASSERT_EQ(ds::GetKeyboard(0, keyboard), 0u);
     ASSERT_TRUE(keyboard);
     EXPECT_EQ(keyboard->GetDescriptor()->buttons, 256);
+    EXPECT_EQ(keyboard->GetDescriptor()->kind, mh::kKindKeyboard);
 
     PushKey(SDL_SCANCODE_TAB, true);
     PushKey(SDL_SCANCODE_A, true);
@@ -387,6 +388,7 @@ TEST_F(DeviceSystemTest, MouseMotionAddsUpBetweenFrames)
     Frame();
     RefPtr<mh::Mouse> mouse;
     ASSERT_EQ(ds::GetMouse(0, mouse), 0u);
+    EXPECT_EQ(mouse->GetDescriptor()->kind, mh::kKindMouse);
     SDL_Event motion;
     SDL_zero(motion);
     motion.type = SDL_MOUSEMOTION;
