@@ -2,6 +2,7 @@
 
 #include "vorta/fileio/FolderBackend.h"
 #include "vorta/fileio/impl/Device.h"
+#include "vorta/fileio/impl/cache/Cache.h"
 #include "vorta/system/thread/CriticalSection.h"
 
 #include <new>
@@ -33,6 +34,7 @@ void StopLocked()
     }
     impl::SetCallbackQueue(nullptr);
     impl::ClearAliases();
+    impl::cache::Stop();
     g_queueCount = 0;
     g_started = false;
 }
@@ -66,6 +68,7 @@ Result StartSystem(const SystemSettings& settings)
     impl::SetSettings(values);
     g_started = true;
     g_queueCount = settings.queueCount;
+    impl::cache::Start(settings.cacheBudget, settings.pageSize);
     RefPtr<impl::jobqueue::Queue> callbackQueue;
     Result r = StartQueue(&callbackQueue);
     if (r != result::kOk)

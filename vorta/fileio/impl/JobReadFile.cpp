@@ -1,5 +1,6 @@
 #include "vorta/fileio/impl/JobReadFile.h"
 
+#include "vorta/fileio/impl/cache/Cache.h"
 #include "vorta/system/heap/Heap.h"
 
 #include <algorithm>
@@ -99,6 +100,21 @@ JobReadFile::~JobReadFile()
 
 void JobReadFile::ReleaseEntry()
 {
+    if (m_entry == nullptr)
+        return;
+    if (m_entryLocked)
+        m_entry->Unlock();
+    if (m_pinned)
+    {
+        m_entry->Unpin();
+        m_pinned = false;
+    }
+    if (m_reader)
+    {
+        m_entry->RemoveReader();
+        m_reader = false;
+    }
+    m_entry->ReleaseUser();
     m_entry = nullptr;
     m_entryLocked = false;
 }
@@ -176,7 +192,13 @@ Status JobReadFile::Execute()
         m_readEnd = GetDecodedSize();
         m_openedEvent.Signal();
     }
-    return ReadStep();
+    Status status = ReadStep();
+    if (m_entryLocked && !m_keepLocked)
+    {
+        m_entry->Unlock();
+        m_entryLocked = false;
+    }
+    return status;
 }
 
 Status JobReadFile::ReadStep()
@@ -236,7 +258,6 @@ Status JobReadFile::GetDestination(std::uint32_t* progress, bool* ended)
         *progress = 0;
         return jobqueue::kStatusAgain;
     }
-    // Modes 2 and 3 without a cache: a block of the job's own.
     if (decoded == 0)
     {
         *ended = true;
@@ -248,6 +269,49 @@ Status JobReadFile::GetDestination(std::uint32_t* progress, bool* ended)
         result = result::kFileIoTooLarge;
         return jobqueue::kStatusDone;
     }
+    if (cache::IsStarted() || m_entry != nullptr)
+    {
+        if (m_entry == nullptr)
+        {
+            std::uint32_t key = 0;
+            {
+                ScopedLock lock(m_lock);
+                key = m_opened ? m_opened->GetCacheKey() : 0;
+            }
+            m_hasCacheKey = key != 0;
+            m_entry = cache::FindOrCreate(m_path, m_hasCacheKey ? key : cache::kDefaultKey, m_stamp);
+            if (m_entry == nullptr)
+            {
+                result = result::kFileIoOutOfMemory;
+                return jobqueue::kStatusDone;
+            }
+        }
+        if (!m_entryLocked)
+        {
+            if (m_entry->TryLock() != result::kOk)
+                return jobqueue::kStatusCacheFull;
+            m_entryLocked = true;
+        }
+        std::uint8_t* buffer = m_entry->GetWholeBuffer(static_cast<std::uint32_t>(decoded));
+        if (buffer == nullptr)
+        {
+            Result r = m_entry->ReserveWholeBuffer(static_cast<std::uint32_t>(decoded), mayExceedBudget != 0);
+            if (r == result::kFileIoCacheFull)
+                return jobqueue::kStatusCacheFull;
+            if (r != result::kOk)
+            {
+                result = r;
+                return jobqueue::kStatusDone;
+            }
+            buffer = m_entry->GetWholeBuffer(static_cast<std::uint32_t>(decoded));
+        }
+        m_destination = buffer;
+        m_length = decoded;
+        m_offset = 0;
+        *progress = std::min<std::uint32_t>(m_entry->GetValidBytes(), static_cast<std::uint32_t>(decoded));
+        return jobqueue::kStatusAgain;
+    }
+    // Without a cache: a block of the job's own.
     if (m_data == nullptr)
     {
         m_data = heap::Allocate(heap::kDefaultHeap, decoded, kDataAlignment);
@@ -282,7 +346,8 @@ Status JobReadFile::PlainStep()
         Result r;
         {
             ScopedLock lock(m_lock);
-            r = m_opened ? m_opened->Read(m_destination + progress, want, m_offset + progress, &got)
+            r = m_opened ? cache::ReadRange(*m_opened, m_destination + progress, want, m_offset + progress,
+                                            m_entryLocked ? m_entry : nullptr, m_stamp, &got)
                          : result::kFileIoInvalidState;
             if (r == result::kFileIoPartialReadUnsupported && m_offset == 0 && m_length == decoded)
             {
@@ -301,6 +366,8 @@ Status JobReadFile::PlainStep()
         progress += got;
     }
     m_bytesRead.store(progress, std::memory_order_release);
+    if (m_entryLocked)
+        m_entry->SetValidBytes(progress);
     if (want != 0 && got == want && progress < m_length && m_offset + progress < decoded)
         return jobqueue::kStatusAgain;
     return FinishRead();
@@ -308,6 +375,48 @@ Status JobReadFile::PlainStep()
 
 Status JobReadFile::FinishRead()
 {
+    if (m_entry != nullptr && m_entryLocked && m_callerBuffer == nullptr)
+    {
+        std::uint8_t* buffer = m_entry->GetWholeBuffer(static_cast<std::uint32_t>(GetDecodedSize()));
+        if (m_mode == kReadIntoCache && m_hasCacheKey)
+        {
+            // The buffer stays in the cache, pinned for as long as this read lives.
+            m_entry->Pin();
+            m_pinned = true;
+            m_entry->AddReader();
+            m_reader = true;
+            m_data = buffer;
+            m_ownsData = false;
+        }
+        else
+        {
+            std::uint8_t* detached = nullptr;
+            if (m_entry->DetachWholeBuffer(&detached) == result::kOk && detached != nullptr)
+            {
+                m_data = detached;
+            }
+            else
+            {
+                // Another reader has the buffer pinned: this caller gets a copy of its own.
+                std::uint32_t bytes = GetBytesRead();
+                m_data = heap::Allocate(heap::kDefaultHeap, bytes != 0 ? bytes : 1, kDataAlignment);
+                if (m_data == nullptr)
+                {
+                    result = result::kFileIoOutOfMemory;
+                    return jobqueue::kStatusDone;
+                }
+                std::memcpy(m_data, buffer, bytes);
+            }
+            m_ownsData = true;
+            if (!m_hasCacheKey)
+            {
+                m_entry->Unlock();
+                m_entryLocked = false;
+                cache::DropEntry(m_entry);
+                m_entry = nullptr;
+            }
+        }
+    }
     result = result::kOk;
     return jobqueue::kStatusDone;
 }

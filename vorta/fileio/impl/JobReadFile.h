@@ -91,6 +91,7 @@ private:
     bool m_keepLocked = false;
     bool m_pinned = false;
     bool m_reader = false;
+    bool m_hasCacheKey = false;
     void* m_data = nullptr;
     bool m_ownsData = false; // m_data is a block of ours (heap id 1)
     std::atomic<std::uint32_t> m_bytesRead{0};

@@ -1,5 +1,7 @@
 #include "vorta/fileio/impl/JobWriteFile.h"
 
+#include "vorta/fileio/impl/cache/Cache.h"
+
 #include <algorithm>
 
 namespace vorta
@@ -60,6 +62,8 @@ Status JobWriteFile::Execute()
         result = result::kFileIoInvalidState;
         return jobqueue::kStatusDone;
     }
+    // Readers must not be handed what the file held before this write.
+    cache::Invalidate(m_path, m_file->GetCacheKey());
     std::uint32_t written = GetWritten();
     std::uint32_t limit = GetSettings().maxWrite;
     std::uint32_t n = std::min(limit != 0 ? limit : m_size, m_size - written);
@@ -77,6 +81,7 @@ Status JobWriteFile::Execute()
     m_written.store(written, std::memory_order_release);
     if (written < m_size)
         return jobqueue::kStatusAgain;
+    cache::Invalidate(m_path, m_file->GetCacheKey());
     m_file = nullptr;
     result = result::kOk;
     return jobqueue::kStatusDone;
