@@ -199,10 +199,18 @@ const std::string* PathMapper::FindPrefixLocked(MapId map, const std::string& pr
 {
     if (map >= kMapCount)
         return nullptr;
-    for (const auto& entry : m_maps[map])
+    // Every key ends with a separator, and a key sorts before any longer text it begins, so the first
+    // matching key in map order is the shortest leading run of components that is a key.
+    const Map& entries = m_maps[map];
+    if (entries.empty())
+        return nullptr;
+    for (std::size_t end = 0; end < prefixed.size(); ++end)
     {
-        if (prefixed.compare(0, entry.first.size(), entry.first) == 0)
-            return &entry.first;
+        if (!fio::IsSeparator(prefixed[end]))
+            continue;
+        const auto found = entries.find(prefixed.substr(0, end + 1));
+        if (found != entries.end())
+            return &found->first;
     }
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include "zeb/fs/alias/PathMapper.h"
 #include "zeb/fs/asset/StateFile.h"
 #include "zeb/fs/path/PathResolution.h"
+#include "zeb/fs/path/SystemDirectories.h"
 
 #include <atomic>
 #include <cstring>
@@ -229,7 +230,8 @@ PathResult AssetConfiguration::DefaultLevelFor(const char* assetPath, KernelStri
         return kPathOk;
 
     KernelString statePath;
-    if (MapAssetPath(statePath, assetPath, "state", 0xFF) < 0)
+    // A package or "/Assets" itself maps to the root: its state file would lie beside the root.
+    if (MapAssetPath(statePath, assetPath, "state", 0xFF) < 0 || statePath == GetAssetRootText())
     {
         level = "release";
         return kPathOk;

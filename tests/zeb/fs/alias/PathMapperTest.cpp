@@ -78,6 +78,12 @@ TEST_F(PathMapperTest, AbsoluteAliasesAndChains)
     KernelString once("/mnt/old/f.bin");
     EXPECT_TRUE(table.ApplyOnce(PathMapper::kAbsoluteAliases, once));
     EXPECT_EQ(once, "/mnt/mid/f.bin");
+    // Of two keys that both begin the text, the first in byte order (the shorter) applies.
+    table.Register("/mnt/deep/er", "/y");
+    table.Register("/mnt/deep", "/x");
+    EXPECT_EQ(Apply(&PathMapper::ResolveAbsolute, "/mnt/deep/er/f"), "/x/er/f");
+    EXPECT_EQ(table.FindPrefix(PathMapper::kAbsoluteAliases, "/mnt/deep/er"), "/mnt/deep/");
+    EXPECT_EQ(table.FindPrefix(PathMapper::kAbsoluteAliases, "/mnt/dee"), "");
     // An absolute alias of a relative target means nothing.
     table.Register("/mnt/x", "rel");
     EXPECT_EQ(Apply(&PathMapper::ResolveAbsolute, "/mnt/x/f"), "/mnt/x/f");

@@ -233,6 +233,13 @@ TEST_F(AssetResolutionTest, LevelsFromStateFiles)
     EXPECT_EQ(Resolve("/Assets/pkg/ui/bad.tex"), root + "/release/ui/win/bad.tex");
     EXPECT_EQ(Resolve("/Assets/pkg/ui/climb.tex"), root + "/release/ui/win/climb.tex");
     EXPECT_EQ(Resolve("/Assets/pkg/ui/missing.tex"), root + "/release/ui/win/missing.tex");
+    // A package maps to the root itself; nothing beside the root is read.
+    temp.WriteFile("root.state", R"({"Level":"develop"})");
+    KernelString level;
+    EXPECT_EQ(store->DefaultLevelFor("/Assets/pkg", level), kPathOk);
+    EXPECT_EQ(level, "release");
+    EXPECT_EQ(store->DefaultLevelFor("/Assets", level), kPathOk);
+    EXPECT_EQ(level, "release");
     // An explicit level is not looked up.
     EXPECT_EQ(Resolve("/Assets/pkg/ui/title.tex", kLevelConvert), root + "/convert/ui/win/title.tex");
     // The default level wins over the state files.
