@@ -13,7 +13,7 @@
 #include "zeb/entity/NameTable.h"
 #include "zeb/kernel/ErrorCode.h"
 #include "zeb/reflection/string/ConstString.h"
-#include "zeb/reflection/value/EntityModel.h"
+#include "zeb/entity/Entity.h"
 
 #include <cstdint>
 

@@ -18,6 +18,17 @@ public:
     virtual void Delete() { delete this; }
 
     void AddRef() { m_refCount.fetch_add(1, std::memory_order_relaxed); }
+    // Adds a reference only while some holder still has one; false for an object being destroyed.
+    bool TryAddRef()
+    {
+        std::int32_t count = m_refCount.load(std::memory_order_relaxed);
+        while (count > 0)
+        {
+            if (m_refCount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel))
+                return true;
+        }
+        return false;
+    }
     void Release()
     {
         if (m_refCount.fetch_sub(1, std::memory_order_acq_rel) <= 1)

@@ -1,0 +1,548 @@
+#include "zeb/entity/Entity.h"
+
+#include "zeb/entity/EntityDeclaration.h"
+#include "zeb/entity/EntityInfo.h"
+#include "zeb/kernel/system/Atomic.h"
+#include "zeb/kernel/text/KernelString.h"
+#include "zeb/kernel/thread/SpinLock.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <new>
+#include <thread>
+
+namespace zeb
+{
+namespace
+{
+std::mutex& FileMutex()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// Serialises link resolutions that consult packages.
+SpinLock& LinkLock()
+{
+    static SpinLock lock;
+    return lock;
+}
+
+std::atomic<EntityHandle::Resolver>& HandleResolver()
+{
+    static std::atomic<EntityHandle::Resolver> resolver{nullptr};
+    return resolver;
+}
+
+std::atomic<EntityLink::Resolver>& LinkResolver()
+{
+    static std::atomic<EntityLink::Resolver> resolver{nullptr};
+    return resolver;
+}
+
+std::atomic<EntityLink::IdentifierResolver>& IdentifierResolverSlot()
+{
+    static std::atomic<EntityLink::IdentifierResolver> resolver{nullptr};
+    return resolver;
+}
+
+std::atomic<HandlerManagerInterface*> g_handlerManager{nullptr};
+
+// Ids start at 1 so that no live handler shares the null handle's text.
+std::atomic<std::uint64_t> g_nextHandlerId{1};
+
+std::uint32_t HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+    {
+        return static_cast<std::uint32_t>(c - '0');
+    }
+    if (c >= 'a' && c <= 'f')
+    {
+        return static_cast<std::uint32_t>(c - 'a' + 10);
+    }
+    if (c >= 'A' && c <= 'F')
+    {
+        return static_cast<std::uint32_t>(c - 'A' + 10);
+    }
+    return 0;
+}
+
+// The engine's registry: an ordered map under a spin lock. Handlers are listed by id; the address
+// half of a key, when given, must name the same handler.
+class HandlerList final : public HandlerManagerInterface
+{
+public:
+    impl::Handler* Find(const impl::HandlerKey& key) override
+    {
+        ScopedSpinLock hold(m_lock);
+        return FindLocked(key);
+    }
+
+    void Add(impl::Handler* handler) override
+    {
+        ScopedSpinLock hold(m_lock);
+        m_handlers.emplace(handler->GetId(), handler);
+    }
+
+    bool Remove(impl::Handler* handler) override
+    {
+        ScopedSpinLock hold(m_lock);
+        const auto found = m_handlers.find(handler->GetId());
+        if (found == m_handlers.end() || found->second != handler)
+        {
+            return false;
+        }
+        m_handlers.erase(found);
+        return true;
+    }
+
+    // The handle of a listed handler that some holder still keeps; taken under the lock so that the
+    // handler cannot finish dying meanwhile.
+    EntityHandle FindHandle(const impl::HandlerKey& key)
+    {
+        ScopedSpinLock hold(m_lock);
+        impl::Handler* handler = FindLocked(key);
+        if (handler == nullptr || !handler->TryAddRef())
+        {
+            return EntityHandle();
+        }
+        EntityHandle handle(static_cast<impl::HandlerT<Entity>*>(handler));
+        handler->Release(); // the handle holds its own reference now
+        return handle;
+    }
+
+private:
+    impl::Handler* FindLocked(const impl::HandlerKey& key) const
+    {
+        const auto found = m_handlers.find(key.id);
+        if (found == m_handlers.end())
+        {
+            return nullptr;
+        }
+        const auto address = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(found->second));
+        if (key.address != 0 && key.address != address)
+        {
+            return nullptr;
+        }
+        return found->second;
+    }
+
+    SpinLock m_lock;
+    std::map<std::uint64_t, impl::Handler*> m_handlers;
+};
+} // namespace
+
+// ---- Handlers ----------------------------------------------------------------------------------
+
+namespace impl
+{
+Handler::Handler() : m_id(g_nextHandlerId.fetch_add(1, std::memory_order_relaxed))
+{
+    if (HandlerManagerInterface* manager = g_handlerManager.load(std::memory_order_acquire))
+    {
+        manager->Add(this);
+    }
+}
+
+Handler::~Handler()
+{
+    if (HandlerManagerInterface* manager = g_handlerManager.load(std::memory_order_acquire))
+    {
+        manager->Remove(this);
+    }
+}
+
+void Handler::GetText(String& text) const
+{
+    // The second number stays 0: texts must not depend on where objects live.
+    text = String::Format("0x%016llx%016llx", static_cast<unsigned long long>(m_id), 0ULL);
+}
+
+HandlerT<Entity>::HandlerT(Entity* target) : m_target(target), m_state(target == nullptr ? kDead : 0) {}
+
+void HandlerT<Entity>::SetTarget(Entity* entity)
+{
+    if (entity != nullptr)
+    {
+        Entity* previous = m_target.exchange(entity, std::memory_order_acq_rel);
+        if (previous == nullptr)
+        {
+            m_state.fetch_and(0x7fffffff, std::memory_order_acq_rel);
+        }
+        return;
+    }
+    if (m_target.load(std::memory_order_acquire) == nullptr)
+    {
+        return;
+    }
+    // Wait until no reader is inside, then mark the handler dead for good.
+    for (;;)
+    {
+        std::int32_t expected = 0;
+        if (m_state.compare_exchange_weak(expected, kDead, std::memory_order_acq_rel))
+        {
+            break;
+        }
+        if (expected < 0)
+        {
+            break; // already dead
+        }
+        std::this_thread::yield();
+    }
+    m_target.store(nullptr, std::memory_order_release);
+}
+
+Entity* HandlerT<Entity>::Lock()
+{
+    Entity* result = nullptr;
+    if (m_state.fetch_add(1, std::memory_order_acq_rel) >= 0)
+    {
+        Entity* target = m_target.load(std::memory_order_acquire);
+        if (target != nullptr && Entity::TryAddReference(target))
+        {
+            result = target;
+        }
+    }
+    m_state.fetch_sub(1, std::memory_order_acq_rel);
+    return result;
+}
+
+HandlerKey ParseHandlerKey(const char* text)
+{
+    HandlerKey key;
+    if (text == nullptr || text[0] != '0' || text[1] != 'x')
+    {
+        return key;
+    }
+    for (int i = 0; i < 34; ++i)
+    {
+        if (text[i] == '\0')
+        {
+            return key; // shorter than 34 characters
+        }
+    }
+    for (int i = 2; i < 18; ++i)
+    {
+        key.id = (key.id << 4) | HexDigit(text[i]);
+    }
+    for (int i = 18; i < 34; ++i)
+    {
+        key.address = (key.address << 4) | HexDigit(text[i]);
+    }
+    key.address &= 0xFFFFFFFFULL;
+    return key;
+}
+
+EntityHandle FindHandler(const char* text)
+{
+    HandlerManagerInterface* manager = g_handlerManager.load(std::memory_order_acquire);
+    if (manager == nullptr)
+    {
+        return EntityHandle();
+    }
+    const HandlerKey key = ParseHandlerKey(text);
+    if (key.id == 0)
+    {
+        return EntityHandle(); // ids start at 1: the null text and unparsable texts name nothing
+    }
+    if (auto* list = dynamic_cast<HandlerList*>(manager))
+    {
+        return list->FindHandle(key);
+    }
+    // Another registry: trust it to keep the handler alive while it is found.
+    Handler* handler = manager->Find(key);
+    return handler != nullptr ? EntityHandle(static_cast<HandlerT<Entity>*>(handler)) : EntityHandle();
+}
+
+void GetNullHandlerText(String& text)
+{
+    text = String::Format("0x%016llx%016llx", 0ULL, 0ULL);
+}
+
+void CreateHandlerManager()
+{
+    HandlerManagerInterface* manager = new (std::nothrow) HandlerList;
+    if (manager == nullptr)
+    {
+        return;
+    }
+    SetHandlerManager(manager);
+}
+
+void SetHandlerManager(HandlerManagerInterface* manager)
+{
+    HandlerManagerInterface* previous = g_handlerManager.exchange(manager, std::memory_order_acq_rel);
+    if (previous != nullptr && previous != manager)
+    {
+        previous->Release();
+    }
+}
+
+HandlerManagerInterface* GetHandlerManager()
+{
+    return g_handlerManager.load(std::memory_order_acquire);
+}
+} // namespace impl
+
+// ---- Entity pointers ---------------------------------------------------------------------------
+
+void Entity::AddReference(Entity* entity)
+{
+    if (entity != nullptr)
+    {
+        AtomicIncrement(&entity->m_refCount);
+    }
+}
+
+void Entity::DropReference(Entity* entity)
+{
+    if (entity == nullptr)
+    {
+        return;
+    }
+    if (AtomicDecrement(&entity->m_refCount) <= 1 && AtomicCompareExchange(&entity->m_refCount, 0, -1) == 0)
+    {
+        entity->DeleteThis();
+    }
+}
+
+bool Entity::TryAddReference(Entity* entity)
+{
+    if (AtomicIncrement(&entity->m_refCount) < 0)
+    {
+        AtomicDecrement(&entity->m_refCount);
+        return false;
+    }
+    return true;
+}
+
+void EntityPtr::Reset(Entity* entity)
+{
+    Entity::AddReference(entity);
+    Entity* old = m_entity.exchange(entity, std::memory_order_acq_rel);
+    Entity::DropReference(old);
+}
+
+void EntityPtr::Adopt(Entity* entity)
+{
+    Entity* old = m_entity.exchange(entity, std::memory_order_acq_rel);
+    Entity::DropReference(old);
+}
+
+// ---- Handles -----------------------------------------------------------------------------------
+
+EntityHandle EntityHandle::Create(Entity* entity)
+{
+    return EntityHandle(new impl::HandlerT<Entity>(entity));
+}
+
+const EntityHandle& EntityHandle::GetNull()
+{
+    static const EntityHandle null;
+    return null;
+}
+
+EntityHandle EntityHandle::Lookup(const KernelString& text)
+{
+    const Resolver resolver = HandleResolver().load(std::memory_order_acquire);
+    if (resolver != nullptr)
+    {
+        return resolver(text);
+    }
+    return impl::FindHandler(text.GetText());
+}
+
+void EntityHandle::SetResolver(Resolver resolver)
+{
+    HandleResolver().store(resolver, std::memory_order_release);
+}
+
+EntityPtr EntityHandle::Lock() const
+{
+    EntityPtr result;
+    if (impl::HandlerT<Entity>* handler = GetHandler())
+    {
+        result.Adopt(handler->Lock());
+    }
+    return result;
+}
+
+String EntityHandle::ToText() const
+{
+    String text;
+    if (const impl::HandlerT<Entity>* handler = GetHandler())
+    {
+        handler->GetText(text);
+    }
+    else
+    {
+        impl::GetNullHandlerText(text);
+    }
+    return text;
+}
+
+// ---- Entities ----------------------------------------------------------------------------------
+
+EntityInfo& Entity::ClassInfo()
+{
+    static EntityInfo info("Entity", nullptr, sizeof(Entity), 2, 1, 0, new EntityLoadCreateFuncT<Entity>(),
+                           nullptr, nullptr, nullptr, nullptr, 0x90001, &PendingClassSet::GetDefault());
+    return info;
+}
+
+Entity::Entity() : m_handle(EntityHandle::Create(this)) {}
+
+Entity::Entity(EntityLoadContext* /*context*/) : m_handle(EntityHandle::Create(this)) {}
+
+Entity::Entity(EntityHandle& handleSlot)
+{
+    impl::HandlerT<Entity>* reserved = handleSlot.GetHandler();
+    if (reserved == nullptr || reserved->GetTarget() != nullptr)
+    {
+        m_handle = EntityHandle::Create(this);
+    }
+    else
+    {
+        m_handle = handleSlot;
+        reserved->SetTarget(this);
+    }
+    handleSlot = m_handle;
+}
+
+Entity::~Entity()
+{
+    impl::HandlerT<Entity>* handler = m_handle.GetHandler();
+    if (handler != nullptr && handler->GetTarget() == this)
+    {
+        handler->SetTarget(nullptr);
+    }
+}
+
+bool Entity::IsKindOf(const EntityInfo& info) const
+{
+    const EntityInfo* own = GetClassInfo();
+    return own != nullptr && own->IsKindOf(info);
+}
+
+// ---- Links -------------------------------------------------------------------------------------
+
+EntityLink::EntityLink(const Entity* entity)
+{
+    SetEntity(entity);
+}
+
+EntityLink::EntityLink(const Entity* entity, const Path& packagePath_, const Path& archivePath_,
+                       const String& nameInArchive_)
+    : packagePath(packagePath_), archivePath(archivePath_), nameInArchive(nameInArchive_)
+{
+    SetEntity(entity);
+}
+
+EntityLink::EntityLink(void* owner, const Entity* entity, const Path& packagePath_, const Path& archivePath_,
+                       const String& nameInArchive_)
+    : context(owner), packagePath(packagePath_), archivePath(archivePath_), nameInArchive(nameInArchive_)
+{
+    SetEntity(entity);
+}
+
+void EntityLink::SetResolver(Resolver resolver)
+{
+    LinkResolver().store(resolver, std::memory_order_release);
+}
+
+void EntityLink::SetIdentifierResolver(IdentifierResolver resolver)
+{
+    IdentifierResolverSlot().store(resolver, std::memory_order_release);
+}
+
+const String& EntityLink::GetDataIdentifierMarker()
+{
+    static const String marker("DATA_IDENTIFIER");
+    return marker;
+}
+
+void EntityLink::SetEntity(const Entity* entity)
+{
+    handle = entity != nullptr ? entity->GetHandle() : EntityHandle();
+}
+
+EntityPtr EntityLink::Resolve()
+{
+    const bool identifier = packagePath.ToString() == GetDataIdentifierMarker();
+    if (handle.IsNull())
+    {
+        ScopedSpinLock hold(LinkLock());
+        EntityPtr found;
+        if (identifier)
+        {
+            if (const IdentifierResolver resolver = IdentifierResolverSlot().load(std::memory_order_acquire))
+            {
+                // Names keep "|" as "$" in stored data.
+                std::string name(nameInArchive.CStr());
+                std::replace(name.begin(), name.end(), '$', '|');
+                found = resolver(archivePath, String(name.c_str()));
+            }
+        }
+        else if (const Resolver resolver = LinkResolver().load(std::memory_order_acquire))
+        {
+            found = resolver(*this);
+        }
+        if (found)
+        {
+            handle = found->GetHandle();
+        }
+    }
+    EntityPtr entity = handle.Lock();
+    if (entity || context == nullptr || identifier)
+    {
+        return entity;
+    }
+    // The handle went stale: the owner's package may have the entity again.
+    ScopedSpinLock hold(LinkLock());
+    if (const Resolver resolver = LinkResolver().load(std::memory_order_acquire))
+    {
+        EntityPtr found = resolver(*this);
+        if (found)
+        {
+            handle = found->GetHandle();
+            return found;
+        }
+    }
+    return EntityPtr();
+}
+
+// ---- Files -------------------------------------------------------------------------------------
+
+EntityInfo& File::ClassInfo()
+{
+    static EntityInfo info("File", &Entity::ClassInfo(), sizeof(File), 0, 1, 0, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, 0xa0001, &PendingClassSet::GetDefault());
+    return info;
+}
+
+std::uint64_t File::AddCallback()
+{
+    std::lock_guard<std::mutex> hold(FileMutex());
+    const std::uint64_t key = m_nextKey++;
+    m_callbacks.push_back(key);
+    return key;
+}
+
+void File::RemoveCallback(std::uint64_t key)
+{
+    std::lock_guard<std::mutex> hold(FileMutex());
+    auto found = std::find(m_callbacks.begin(), m_callbacks.end(), key);
+    if (found != m_callbacks.end())
+    {
+        m_callbacks.erase(found);
+    }
+}
+
+std::size_t File::GetCallbackCount() const
+{
+    std::lock_guard<std::mutex> hold(FileMutex());
+    return m_callbacks.size();
+}
+} // namespace zeb

@@ -1,0 +1,345 @@
+#pragma once
+// The entity model's core types: zeb::Entity, the base of every engine object with reflected
+// properties, its counted pointer zeb::EntityPtr, its weak handle zeb::EntityHandle with the handler
+// registry that gives handles a text form, zeb::EntityLink, and the file entity with its pointer.
+//
+// Reference counting: an entity starts with count 0; EntityPtr adds one per holder. The release that
+// finds the previous count at 1 or below and can turn 0 into -1 calls DeleteThis, so a holder that
+// took a reference meanwhile keeps the entity alive. While the count is -1 the entity is being
+// deleted and handles refuse to resolve to it.
+#include "zeb/kernel/job/SharedObject.h"
+#include "zeb/reflection/string/Path.h"
+#include "zeb/reflection/string/String.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace zeb
+{
+class Entity;
+class EntityHandle;
+class EntityLink;
+class EntityPtr;
+class EntityLoadContext;
+class File;
+class KernelString;
+struct EntityInfo; // zeb/entity/EntityInfo.h
+
+namespace impl
+{
+// The shared object behind handles. Every handler has a process-unique id and is listed in the
+// handler registry, when one exists, while it lives.
+class Handler : public SharedObject
+{
+public:
+    Handler();
+    ~Handler() override;
+
+    std::uint64_t GetId() const { return m_id; }
+    // "0x", the id and a second 16-digit number kept at 0: 32 lowercase hexadecimal digits.
+    void GetText(String& text) const;
+
+private:
+    std::uint64_t m_id;
+};
+
+template <class T> class HandlerT;
+
+// The handler of an entity: the target while it lives, and a state word with the number of readers
+// resolving the handle in its low bits and bit 31 set once the handler has no target.
+template <> class HandlerT<Entity> final : public Handler
+{
+public:
+    static constexpr std::int32_t kDead = static_cast<std::int32_t>(0x80000000u);
+
+    explicit HandlerT(Entity* target);
+
+    // A non-null entity becomes the target (and the handler alive); null waits until no reader is
+    // inside, then clears the target for good.
+    void SetTarget(Entity* entity);
+    // The target with one added reference, or null when there is none or it is being destroyed.
+    Entity* Lock();
+    Entity* GetTarget() const { return m_target.load(std::memory_order_acquire); }
+    bool IsDead() const { return m_state.load(std::memory_order_acquire) < 0; }
+
+private:
+    std::atomic<Entity*> m_target;
+    std::atomic<std::int32_t> m_state;
+};
+
+// The registry key of a handler: id, then address.
+struct HandlerKey
+{
+    std::uint64_t id = 0;
+    std::uint64_t address = 0;
+
+    bool operator<(const HandlerKey& other) const
+    {
+        return id != other.id ? id < other.id : address < other.address;
+    }
+    bool operator==(const HandlerKey& other) const { return id == other.id && address == other.address; }
+};
+
+// Texts shorter than 34 characters or not starting with "0x" give (0, 0); otherwise characters 2 to
+// 17 are the id and 18 to 33 the address (its low 32 bits kept), most significant digit first, any
+// character that is not a hexadecimal digit counting as 0.
+HandlerKey ParseHandlerKey(const char* text);
+// The handle of the listed handler the text names; the null handle when there is no registry, the
+// text does not parse or names no live handler.
+EntityHandle FindHandler(const char* text);
+// The null handle's text: "0x" and 32 zeros.
+void GetNullHandlerText(String& text);
+} // namespace impl
+
+// The registry of handlers. Every operation of the engine's registry takes its spin lock.
+class HandlerManagerInterface
+{
+public:
+    virtual impl::Handler* Find(const impl::HandlerKey& key) = 0;
+    virtual void Add(impl::Handler* handler) = 0;
+    virtual bool Remove(impl::Handler* handler) = 0;
+    virtual void Release() { delete this; }
+    virtual ~HandlerManagerInterface() = default;
+};
+
+namespace impl
+{
+// Makes a new engine registry current and releases the previous one. Handlers made before stay
+// unlisted.
+void CreateHandlerManager();
+// Releases the current registry and makes `manager` (or none) current.
+void SetHandlerManager(HandlerManagerInterface* manager);
+HandlerManagerInterface* GetHandlerManager();
+} // namespace impl
+
+// A counted pointer to an entity.
+class EntityPtr
+{
+public:
+    EntityPtr() = default;
+    EntityPtr(Entity* entity) { Reset(entity); }
+    EntityPtr(const EntityPtr& other) { Reset(other.Get()); }
+    ~EntityPtr() { Reset(nullptr); }
+    EntityPtr& operator=(const EntityPtr& other)
+    {
+        Reset(other.Get());
+        return *this;
+    }
+
+    // Takes a reference on the new entity, exchanges it in and drops the one on the old entity.
+    void Reset(Entity* entity);
+    Entity* Get() const { return m_entity.load(std::memory_order_acquire); }
+    Entity* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const EntityPtr& other) const { return Get() == other.Get(); }
+
+    // Takes over a reference the caller already counted.
+    void Adopt(Entity* entity);
+
+private:
+    std::atomic<Entity*> m_entity{nullptr};
+};
+
+// A weak reference to an entity through its shared handler.
+class EntityHandle
+{
+public:
+    using Resolver = EntityHandle (*)(const KernelString& text);
+
+    EntityHandle() = default;
+    explicit EntityHandle(impl::HandlerT<Entity>* handler) : m_handler(handler) {}
+
+    // A handle with a new handler for the entity; dead from the start for null.
+    static EntityHandle Create(Entity* entity);
+    static const EntityHandle& GetNull();
+    // The handle a text names: through the installed resolver when there is one, else through the
+    // handler registry. The null handle when nothing is named.
+    static EntityHandle Lookup(const KernelString& text);
+    static void SetResolver(Resolver resolver);
+
+    bool IsNull() const { return m_handler.Get() == nullptr; }
+    impl::HandlerT<Entity>* GetHandler() const { return m_handler.Get(); }
+    // The entity as a strong pointer; null for the null handle or when the entity is gone.
+    EntityPtr Lock() const;
+    EntityPtr ToEntity() const { return Lock(); }
+    // The handler's text, or the null handle's text.
+    String ToText() const;
+
+    bool operator==(const EntityHandle& other) const { return GetHandler() == other.GetHandler(); }
+    bool operator!=(const EntityHandle& other) const { return GetHandler() != other.GetHandler(); }
+
+private:
+    SharedPtr<impl::HandlerT<Entity>> m_handler;
+};
+
+class Entity
+{
+public:
+    // A new handle for this entity.
+    Entity();
+    // Built by a loader in memory it zero-filled. No load context reserves handles yet, so the entity
+    // gets a handle of its own.
+    explicit Entity(EntityLoadContext* context);
+    // Adopts the handle kept in a creator's slot unless the slot is empty or its handle already has
+    // an entity (then a new handle), and writes the entity's handle back into the slot.
+    explicit Entity(EntityHandle& handleSlot);
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+    // Detaches the handle: waits until no reader is resolving it, then clears its target for good.
+    virtual ~Entity();
+
+    static EntityInfo& ClassInfo();
+    virtual const EntityInfo* GetClassInfo() const { return &ClassInfo(); }
+    // Called by the last release of an entity pointer; the base deletes the entity.
+    virtual void DeleteThis() { delete this; }
+    // Readiness of the entity's data; false in the base.
+    virtual bool IsReady() const { return false; }
+
+    // Whether the class is `info` or derives from it.
+    bool IsKindOf(const EntityInfo& info) const;
+    const EntityHandle& GetHandle() const { return m_handle; }
+    std::int32_t GetRefCount() const { return m_refCount; }
+
+    // Taking and dropping references (the protocol of EntityPtr).
+    static void AddReference(Entity* entity);
+    static void DropReference(Entity* entity);
+    // Adds a reference unless the entity is being deleted (count -1); false then.
+    static bool TryAddReference(Entity* entity);
+
+private:
+    EntityHandle m_handle;
+    volatile std::int32_t m_refCount = 0; // -1 while being deleted
+};
+
+// A reference to an entity by handle, with where the entity lives so that it can be found when the
+// handle is empty.
+class EntityLink
+{
+public:
+    // The package lookup: finds the entity of a link in its owner's package; null when none.
+    using Resolver = EntityPtr (*)(const EntityLink& link);
+    // The data-identifier lookup: the entity of an identifier path and a name ("$" read as "|").
+    using IdentifierResolver = EntityPtr (*)(const Path& identifierPath, const String& name);
+
+    EntityLink() = default;
+    explicit EntityLink(const Entity* entity);
+    EntityLink(const Entity* entity, const Path& packagePath, const Path& archivePath,
+               const String& nameInArchive);
+    EntityLink(void* owner, const Entity* entity, const Path& packagePath, const Path& archivePath,
+               const String& nameInArchive);
+    static EntityLink FromEntity(const Entity* entity) { return EntityLink(entity); }
+
+    static void SetResolver(Resolver resolver);
+    static void SetIdentifierResolver(IdentifierResolver resolver);
+    // The package path that marks a link to a data identifier: "DATA_IDENTIFIER".
+    static const String& GetDataIdentifierMarker();
+
+    void SetEntity(const Entity* entity);
+    // The linked entity (a new reference). An empty handle is first filled through the identifier or
+    // package lookup, under the link lock; a stale handle of a link with an owner asks the package
+    // again. Null when nothing is found; the link keeps the handle it had.
+    EntityPtr Resolve();
+    EntityPtr ToEntity() { return Resolve(); }
+
+    EntityHandle handle;
+    void* context = nullptr; // the owner: package context the link was read in, not owned
+    Path packagePath;
+    Path archivePath;
+    String nameInArchive;
+};
+
+// An entity standing for a file loaded by the engine.
+class File : public Entity
+{
+public:
+    explicit File(const Path& path) : m_path(path) {}
+    static EntityInfo& ClassInfo();
+    const EntityInfo* GetClassInfo() const override { return &ClassInfo(); }
+
+    const Path& GetPath() const { return m_path; }
+
+    // Callback registrations of file pointers, under the file mutex.
+    std::uint64_t AddCallback();
+    void RemoveCallback(std::uint64_t key);
+    std::size_t GetCallbackCount() const;
+
+private:
+    Path m_path;
+    std::vector<std::uint64_t> m_callbacks;
+    std::uint64_t m_nextKey = 1;
+};
+
+// A counted reference to a file entity with the file's path and a callback registration of its own.
+template <class T> class FilePtr
+{
+public:
+    // The file entity of a path, or null.
+    using Resolver = T* (*)(const Path& path);
+
+    FilePtr() = default;
+    explicit FilePtr(T* file) { Set(file); }
+    FilePtr(const FilePtr& other) { Set(other.GetFile()); }
+    ~FilePtr() { Set(nullptr); }
+    FilePtr& operator=(const FilePtr& other)
+    {
+        if (this != &other)
+        {
+            Set(other.GetFile());
+        }
+        return *this;
+    }
+
+    static FilePtr ForPath(const Path& path)
+    {
+        const Resolver resolver = ResolverSlot().load(std::memory_order_acquire);
+        return FilePtr(resolver != nullptr ? resolver(path) : nullptr);
+    }
+    static void SetResolver(Resolver resolver) { ResolverSlot().store(resolver, std::memory_order_release); }
+
+    // Refers to the file (a reference and a registration); the previous file is released.
+    void Set(T* file)
+    {
+        T* old = GetFile();
+        if (file == old)
+        {
+            return;
+        }
+        if (old != nullptr)
+        {
+            old->RemoveCallback(m_key);
+            m_key = 0;
+        }
+        EntityPtr keep(file);
+        m_file = keep;
+        if (file != nullptr)
+        {
+            m_path = file->GetPath();
+            m_key = file->AddCallback();
+        }
+        else
+        {
+            m_path = Path();
+        }
+    }
+
+    T* GetFile() const { return static_cast<T*>(m_file.Get()); }
+    const EntityPtr& GetEntity() const { return m_file; }
+    const Path& GetPath() const { return m_path; }
+    bool IsNull() const { return GetFile() == nullptr; }
+
+private:
+    static std::atomic<Resolver>& ResolverSlot()
+    {
+        static std::atomic<Resolver> slot{nullptr};
+        return slot;
+    }
+
+    EntityPtr m_file;
+    Path m_path;
+    std::uint64_t m_key = 0;
+};
+
+static_assert(sizeof(EntityPtr) == 8 && sizeof(EntityHandle) == 8);
+static_assert(sizeof(EntityLink) == 64 && sizeof(FilePtr<File>) == 32);
+} // namespace zeb
