@@ -338,6 +338,26 @@ TEST_F(DeviceSystemTest, XInputSlotsServeXboxPads)
     EXPECT_FALSE(Pad(0));
 }
 
+TEST_F(DeviceSystemTest, XInputModeWithJoysticksOpensOnlyTheOthers)
+{
+    svtest::VirtualPad xbox(0x045E, 0x028E);
+    svtest::VirtualPad other(kOtherVendor, 0x0001);
+    ds::StartOptions options;
+    options.xinputMode = true;
+    options.joysticksAllowed = true;
+    options.runUpdater = false;
+    ASSERT_EQ(ds::Start(options), 0u);
+    Frame();
+    // The Xbox pad is served by its slot only; the other pad is DirectInput pad 0, index 4.
+    EXPECT_EQ(ds::GetOpenDeviceCount(), 3u);
+    RefPtr<mh::Pad> slot = Pad(0);
+    RefPtr<mh::Pad> joystick = Pad(4);
+    ASSERT_TRUE(slot && joystick);
+    EXPECT_EQ(slot->GetDescriptor()->kind, mh::kKindXInputGamepad);
+    EXPECT_EQ(joystick->GetDescriptor()->kind, mh::kKindDirectInputPad);
+    EXPECT_FALSE(Pad(5));
+}
+
 void PushKey(SDL_Scancode scancode, bool down)
 {
     SDL_Event event;
