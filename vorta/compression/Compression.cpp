@@ -7,6 +7,7 @@
 #include "vorta/system/thread/CriticalSection.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace vorta
@@ -145,20 +146,52 @@ CompressionBuffer::~CompressionBuffer()
     g_liveStreamObjects.fetch_sub(1, std::memory_order_relaxed);
 }
 
+Result CompressionBuffer::AcquireZeroed(std::uint32_t n, std::uint8_t** address)
+{
+    *address = nullptr;
+    std::uint8_t* region = nullptr;
+    std::uint32_t granted = 0;
+    const Result acquired = Acquire(n, &region, &granted);
+    if (acquired != result::kOk || granted < n || region == nullptr)
+    {
+        if (acquired == result::kOk || acquired == kResultBufferFull)
+            GiveBack(granted);
+        return acquired != result::kOk ? acquired : kResultFailure;
+    }
+    if (granted > n)
+        GiveBack(granted - n);
+    std::memset(region, 0, n);
+    *address = region;
+    return result::kOk;
+}
+
+Result CompressionBuffer::Write(std::uint8_t* destination, const void* source, std::uint32_t n)
+{
+    if (destination == nullptr)
+        return kResultBadArgument;
+    if (n != 0)
+        std::memcpy(destination, source, n);
+    return result::kOk;
+}
+
 StaticCompressionData::StaticCompressionData(const void* address, std::uint32_t size)
-    : m_data(static_cast<const std::uint8_t*>(address)), m_size(address != nullptr ? size : 0)
+    : m_data(static_cast<const std::uint8_t*>(address)), m_size(size)
 {
 }
 
-const std::uint8_t* StaticCompressionData::GetReadPointer(std::uint32_t* available)
+Result StaticCompressionData::Read(std::uint32_t max, const std::uint8_t** address, std::uint32_t* length)
 {
-    *available = m_size - m_position;
-    return m_data != nullptr ? m_data + m_position : nullptr;
-}
-
-void StaticCompressionData::Advance(std::uint32_t count)
-{
-    m_position += std::min(count, m_size - m_position);
+    if (m_data == nullptr)
+    {
+        *address = nullptr;
+        *length = 0;
+        return result::kOk;
+    }
+    const std::uint32_t count = std::min(max, m_size - m_position);
+    *address = m_data + m_position;
+    *length = count;
+    m_position += count;
+    return result::kOk;
 }
 
 StaticCompressionBuffer::StaticCompressionBuffer(std::uint8_t* data, std::uint32_t size, bool owned)
@@ -193,15 +226,31 @@ StaticCompressionBuffer::~StaticCompressionBuffer()
         heap::Free(heap::kAnyHeap, m_data);
 }
 
-std::uint8_t* StaticCompressionBuffer::GetWritePointer(std::uint32_t* available)
+Result StaticCompressionBuffer::Acquire(std::uint32_t max, std::uint8_t** address, std::uint32_t* granted)
 {
-    *available = m_size - m_position;
-    return m_data + m_position;
+    const std::uint32_t count = std::min(max, m_size - m_position);
+    *granted = count;
+    *address = count != 0 ? m_data + m_position : nullptr;
+    if (count == 0)
+        return kResultBufferFull;
+    m_position += count;
+    return result::kOk;
 }
 
-void StaticCompressionBuffer::Advance(std::uint32_t count)
+Result StaticCompressionBuffer::AcquireZeroed(std::uint32_t n, std::uint8_t** address)
 {
-    m_position += std::min(count, m_size - m_position);
+    *address = nullptr;
+    if (m_size - m_position < n)
+        return kResultBufferFull;
+    return CompressionBuffer::AcquireZeroed(n, address);
+}
+
+Result StaticCompressionBuffer::GiveBack(std::uint32_t n)
+{
+    if (n > m_position)
+        return kResultBadArgument;
+    m_position -= n;
+    return result::kOk;
 }
 
 // ---- Handles -----------------------------------------------------------------------------------
@@ -217,18 +266,13 @@ CompressionHandle::~CompressionHandle()
         platform::Event::Destroy(m_doneEvent);
 }
 
-void CompressionHandle::Bind(CompressionData* source, CompressionBuffer* output, CompressionHeap* heap,
+void CompressionHandle::Bind(CompressionData* source, CompressionBuffer* buffer, CompressionHeap* heap,
                              CompletionCallback* callback)
 {
     m_source = RefPtr<CompressionData>::Share(source);
-    m_output = RefPtr<CompressionBuffer>::Share(output);
+    m_buffer = RefPtr<CompressionBuffer>::Share(buffer);
     m_heap = RefPtr<CompressionHeap>::Share(heap);
     m_callback = RefPtr<CompletionCallback>::Share(callback);
-}
-
-void CompressionHandle::Cancel()
-{
-    m_cancel.exchange(1, std::memory_order_acq_rel);
 }
 
 bool CompressionHandle::Wait(std::uint32_t timeoutMs)
@@ -247,34 +291,88 @@ bool CompressionHandle::Wait(std::uint32_t timeoutMs)
     return true;
 }
 
-const std::uint8_t* CompressionHandle::GetOutputData() const
-{
-    return m_output.Get() != nullptr ? m_output->GetData() : nullptr;
-}
-
-void CompressionHandle::SetOutcome(Result outcome, std::uint32_t inputBytes, std::uint32_t outputBytes)
-{
-    m_inputBytes.store(inputBytes, std::memory_order_release);
-    m_outputBytes.store(outputBytes, std::memory_order_release);
-    m_result.store(outcome, std::memory_order_release);
-}
-
-void CompressionHandle::Finish()
+void CompressionHandle::Signal()
 {
     if (m_finished.exchange(true, std::memory_order_acq_rel))
         return;
-    m_busy.exchange(0, std::memory_order_acq_rel);
     if (m_doneEvent != nullptr)
         m_doneEvent->Set();
 }
 
-void CompressionHandle::FinishCancelled()
+Result CompressionHandle::Finish(Result code, std::uint32_t outputSize)
+{
+    m_state = 1;
+    if (code == result::kOk)
+    {
+        m_outputSize.store(outputSize, std::memory_order_release);
+        if (outputSize == 0)
+            m_outputStart.store(nullptr, std::memory_order_release);
+    }
+    // The result is final before the callback runs, so the callback may read it.
+    m_result.store(code, std::memory_order_release);
+    if (code == result::kOk && m_callback.Get() != nullptr)
+    {
+        m_callbackPending.exchange(1, std::memory_order_acq_rel);
+        return result::kOk;
+    }
+    m_callbackPending.exchange(0, std::memory_order_acq_rel);
+    Signal();
+    return code;
+}
+
+Result CompressionHandle::Fail(Result code)
+{
+    m_state = 1;
+    m_outputSize.store(0, std::memory_order_release);
+    m_outputStart.store(nullptr, std::memory_order_release);
+    m_result.store(code, std::memory_order_release);
+    m_callbackPending.exchange(0, std::memory_order_acq_rel);
+    Signal();
+    return code;
+}
+
+void CompressionHandle::OnCancelled()
 {
     // A request that has already finished keeps its outcome.
     if (IsDone())
         return;
-    SetOutcome(result::kCompressionCancelled, 0, 0);
-    Finish();
+    m_callbackPending.exchange(0, std::memory_order_acq_rel);
+    Fail(kResultCancelled);
+}
+
+void CompressionHandle::RunCallback()
+{
+    if (RefPtr<CompletionCallback> callback = std::move(m_callback))
+    {
+        callback->OnComplete(*this);
+        m_result.store(result::kOk, std::memory_order_release);
+    }
+    else if (!IsDone())
+    {
+        m_result.store(kResultFailure, std::memory_order_release);
+    }
+    m_state = 1;
+    m_callbackPending.exchange(0, std::memory_order_acq_rel);
+    Signal();
+}
+
+Result CompressionHandle::AcquireOutput(std::uint32_t max, std::uint8_t** address, std::uint32_t* granted)
+{
+    *address = nullptr;
+    *granted = 0;
+    const Result acquired = m_buffer->Acquire(max, address, granted);
+    if (acquired == kResultWouldBlock && *granted != 0)
+    {
+        impl::SleepMicroseconds(*granted);
+        return kResultWouldBlock;
+    }
+    if (acquired != result::kOk)
+        return Fail(acquired);
+    if (*granted == 0 || *address == nullptr)
+        return Fail(kResultFailure);
+    const std::uint8_t* expected = nullptr;
+    m_outputStart.compare_exchange_strong(expected, *address, std::memory_order_acq_rel);
+    return result::kOk;
 }
 
 // ---- Creation and queuing ----------------------------------------------------------------------
@@ -304,18 +402,10 @@ CompressionHandle* CreateHandle(CompressionData* source, CompressionBuffer* outp
             return nullptr;
         heap = ownHeap.Get();
     }
-    RefPtr<CompressionBuffer> ownOutput;
-    if (output == nullptr)
-    {
-        ownOutput = RefPtr<CompressionBuffer>(impl::MakeInDefaultHeap<impl::GrowingCompressionBuffer>(heap));
-        if (ownOutput.Get() == nullptr)
-            return nullptr;
-        output = ownOutput.Get();
-    }
     HandleT* handle = impl::MakeInDefaultHeap<HandleT>(source, output, heap, callback);
     if (handle == nullptr)
         return nullptr;
-    if (QueueRequest(handle) != result::kOk)
+    if (handle->Prepare() != result::kOk || QueueRequest(handle) != result::kOk)
     {
         handle->Release();
         return nullptr;
@@ -379,7 +469,7 @@ void ReleaseRequests(impl::Server* /*server*/, CompressionHandle* first)
         CompressionHandle* const next = request->link;
         request->link = nullptr;
         request->Cancel();
-        request->FinishCancelled();
+        request->OnCancelled();
         request->Release();
         request = next;
     }

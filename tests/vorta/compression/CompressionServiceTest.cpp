@@ -44,6 +44,99 @@ std::vector<std::uint8_t> ZlibCompress(const std::vector<std::uint8_t>& bytes)
     return out;
 }
 
+void PutWord(std::vector<std::uint8_t>& out, std::uint32_t word)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(word >> shift));
+}
+
+std::uint32_t WordAt(const std::vector<std::uint8_t>& bytes, std::size_t offset)
+{
+    return (std::uint32_t(bytes[offset]) << 24) | (std::uint32_t(bytes[offset + 1]) << 16) |
+           (std::uint32_t(bytes[offset + 2]) << 8) | std::uint32_t(bytes[offset + 3]);
+}
+
+struct BlockHeader
+{
+    std::uint32_t offset, raw, stored, next;
+};
+
+// Walks a container's chain the way a reader must, checking every link; the headers in order.
+std::vector<BlockHeader> ParseContainer(const std::vector<std::uint8_t>& packed)
+{
+    std::vector<BlockHeader> blocks;
+    EXPECT_GE(packed.size(), 28u);
+    if (packed.size() < 28)
+        return blocks;
+    EXPECT_EQ(WordAt(packed, 0), kContainerMagic);
+    EXPECT_EQ(WordAt(packed, 4), 0u);
+    std::uint64_t raw = 0;
+    std::uint64_t stored = 0;
+    std::uint32_t at = 16;
+    for (;;)
+    {
+        if (at + 12 > packed.size())
+        {
+            ADD_FAILURE() << "block header past the end at " << at;
+            return blocks;
+        }
+        const BlockHeader block{at, WordAt(packed, at), WordAt(packed, at + 4), WordAt(packed, at + 8)};
+        blocks.push_back(block);
+        EXPECT_LE(block.stored, block.raw);
+        raw += block.raw;
+        stored += block.stored;
+        if (block.next == 0)
+        {
+            EXPECT_EQ(at + 12 + block.stored, packed.size()) << "blocks are back to back";
+            break;
+        }
+        EXPECT_EQ(block.next, at + 12 + block.stored);
+        at = block.next;
+    }
+    EXPECT_EQ(WordAt(packed, 8), raw);
+    EXPECT_EQ(WordAt(packed, 12), stored);
+    return blocks;
+}
+
+// A container built by hand: each block compressed by zlib or kept raw, with optional gaps.
+struct HandBlock
+{
+    std::vector<std::uint8_t> raw;
+    bool compress = true;
+    std::uint32_t gapAfter = 0; // bytes skipped before the next block header
+};
+
+std::vector<std::uint8_t> BuildContainer(const std::vector<HandBlock>& blocks)
+{
+    std::vector<std::uint8_t> body;
+    std::uint32_t totalRaw = 0;
+    std::uint32_t totalStored = 0;
+    std::uint32_t at = 16;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+    {
+        const HandBlock& block = blocks[i];
+        const std::vector<std::uint8_t> data = block.compress ? ZlibCompress(block.raw) : block.raw;
+        const bool last = i + 1 == blocks.size();
+        const std::uint32_t next =
+            last ? 0 : at + 12 + static_cast<std::uint32_t>(data.size()) + block.gapAfter;
+        PutWord(body, static_cast<std::uint32_t>(block.raw.size()));
+        PutWord(body, static_cast<std::uint32_t>(data.size()));
+        PutWord(body, next);
+        body.insert(body.end(), data.begin(), data.end());
+        body.insert(body.end(), block.gapAfter, 0xEE);
+        totalRaw += static_cast<std::uint32_t>(block.raw.size());
+        totalStored += static_cast<std::uint32_t>(data.size());
+        at = next;
+    }
+    std::vector<std::uint8_t> container;
+    PutWord(container, kContainerMagic);
+    PutWord(container, 0);
+    PutWord(container, totalRaw);
+    PutWord(container, totalStored);
+    container.insert(container.end(), body.begin(), body.end());
+    return container;
+}
+
 class CompressionServiceTest : public ::testing::Test
 {
 protected:
@@ -67,6 +160,18 @@ protected:
             output->assign(handle->GetOutputData(), handle->GetOutputData() + handle->GetOutputBytes());
         handle->Release();
         return outcome;
+    }
+
+    // The service's container for `bytes`.
+    static std::vector<std::uint8_t> Pack(const std::vector<std::uint8_t>& bytes)
+    {
+        const std::uint32_t room = static_cast<std::uint32_t>(bytes.size() + bytes.size() / 1000 + 1024);
+        std::vector<std::uint8_t> packed;
+        EXPECT_EQ(Finish(CreateStaticDeflate(bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr,
+                                             room, nullptr, nullptr),
+                         &packed),
+                  result::kOk);
+        return packed;
     }
 };
 
@@ -179,19 +284,35 @@ TEST_F(CompressionServiceTest, RoundTripsThroughTheService)
     {
         SCOPED_TRACE(c.what);
         const auto bytes = MakeBytes(c.size, c.compressible);
-        const std::uint32_t room = static_cast<std::uint32_t>(compressBound(static_cast<uLong>(c.size)));
-        std::vector<std::uint8_t> packed;
-        ASSERT_EQ(Finish(CreateStaticDeflate(bytes.data(), static_cast<std::uint32_t>(c.size), nullptr, room,
-                                             nullptr, nullptr),
-                         &packed),
-                  result::kOk);
+        const std::vector<std::uint8_t> packed = Pack(bytes);
 
-        // Our stream is an ordinary zlib stream.
-        std::vector<std::uint8_t> check(c.size + 1);
-        uLongf checkSize = static_cast<uLongf>(check.size());
-        ASSERT_EQ(uncompress(check.data(), &checkSize, packed.data(), static_cast<uLong>(packed.size())),
-                  Z_OK);
-        EXPECT_EQ(checkSize, c.size);
+        // The container: one block per 256 KiB of input, each a zlib stream or the raw bytes.
+        const std::vector<BlockHeader> blocks = ParseContainer(packed);
+        ASSERT_EQ(blocks.size(), std::max<std::size_t>(1, (c.size + kChunkSize - 1) / kChunkSize));
+        std::size_t from = 0;
+        for (const BlockHeader& block : blocks)
+        {
+            if (block.raw == 0)
+                continue;
+            std::vector<std::uint8_t> check(block.raw);
+            if (block.stored == block.raw)
+            {
+                EXPECT_TRUE(std::equal(packed.begin() + block.offset + 12,
+                                       packed.begin() + block.offset + 12 + block.stored,
+                                       bytes.begin() + from));
+            }
+            else
+            {
+                uLongf checkSize = block.raw;
+                ASSERT_EQ(
+                    uncompress(check.data(), &checkSize, packed.data() + block.offset + 12, block.stored),
+                    Z_OK);
+                EXPECT_EQ(checkSize, block.raw);
+                EXPECT_TRUE(std::equal(check.begin(), check.end(), bytes.begin() + from));
+            }
+            from += block.raw;
+        }
+        EXPECT_EQ(from, c.size);
 
         // Into a caller's block of exactly the right size, and into a block that grows.
         std::vector<std::uint8_t> exact(c.size);
@@ -240,71 +361,192 @@ TEST_F(CompressionServiceTest, OutputSizeZeroMeansTheSourceSizeAndANullAddressAl
     ASSERT_EQ(Finish(handle, &packed), result::kOk);
     EXPECT_LT(packed.size(), 4000u);
 
-    // Inflating with output size 0 makes no static output block.
+    // Inflating with output size 0: the request makes an owned block of exactly the raw size.
     handle = CreateStaticData(packed.data(), static_cast<std::uint32_t>(packed.size()), nullptr, 0, nullptr,
                               nullptr);
     ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(dynamic_cast<StaticCompressionBuffer*>(handle->GetOutput()), nullptr);
+    ASSERT_TRUE(handle->Wait(kWaitMs));
+    output = dynamic_cast<StaticCompressionBuffer*>(handle->GetOutput());
+    ASSERT_NE(output, nullptr);
+    EXPECT_TRUE(output->OwnsBlock());
+    EXPECT_EQ(output->GetCapacity(), 4000u);
     std::vector<std::uint8_t> unpacked;
     ASSERT_EQ(Finish(handle, &unpacked), result::kOk);
     EXPECT_EQ(unpacked, bytes);
 }
 
-TEST_F(CompressionServiceTest, BadInputIsReportedAndNeverReadPast)
+TEST_F(CompressionServiceTest, EmptyInputIsTheHeaderAndOneZeroBlock)
 {
-    const auto bytes = MakeBytes(20000, true);
-    const auto packed = ZlibCompress(bytes);
-    ASSERT_GT(packed.size(), 64u);
+    const std::uint8_t none = 0;
+    std::vector<std::uint8_t> packed;
+    ASSERT_EQ(Finish(CreateStaticDeflate(&none, 0, nullptr, 64, nullptr, nullptr), &packed), result::kOk);
+    const std::vector<std::uint8_t> expected = {0x20, 0x11, 0x09, 0x12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(packed, expected);
 
-    auto corrupt = packed;
-    corrupt[corrupt.size() / 2] ^= 0x55;
-    corrupt[corrupt.size() / 2 + 1] ^= 0xAA;
-    auto badChecksum = packed;
-    badChecksum.back() ^= 0x01;
-    const std::vector<std::uint8_t> notZlib = {'n', 'o', 't', ' ', 'z', 'l', 'i', 'b'};
+    CompressionHandle* handle = CreateStaticData(packed.data(), 28, nullptr, 0, nullptr, nullptr);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(handle->Wait(kWaitMs));
+    EXPECT_EQ(handle->GetResult(), result::kOk);
+    EXPECT_EQ(handle->GetOutputSize(), 0u);
+    EXPECT_EQ(handle->GetOutputData(), nullptr);
+    handle->Release();
+}
+
+TEST_F(CompressionServiceTest, BlocksThatDoNotShrinkAreStoredRaw)
+{
+    // Noise, then text, then noise again: three blocks, the first and last kept raw.
+    std::vector<std::uint8_t> bytes = MakeBytes(kChunkSize, false, 3);
+    const auto text = MakeBytes(kChunkSize, true, 4);
+    const auto tail = MakeBytes(1000, false, 5);
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    const auto packed = Pack(bytes);
+    const auto blocks = ParseContainer(packed);
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[0].stored, blocks[0].raw);
+    EXPECT_LT(blocks[1].stored, blocks[1].raw / 2);
+    EXPECT_EQ(blocks[2].stored, 1000u);
+    EXPECT_EQ(blocks[2].next, 0u);
+
+    std::vector<std::uint8_t> unpacked;
+    ASSERT_EQ(Finish(CreateStaticData(packed.data(), static_cast<std::uint32_t>(packed.size()), nullptr, 0,
+                                      nullptr, nullptr),
+                     &unpacked),
+              result::kOk);
+    EXPECT_TRUE(unpacked == bytes);
+}
+
+TEST_F(CompressionServiceTest, HandBuiltContainersWithGapsAndMixedBlocksInflate)
+{
+    const auto a = MakeBytes(3000, true, 7);
+    const auto b = MakeBytes(500, false, 8);
+    const auto c = MakeBytes(70000, true, 9);
+    const auto packed = BuildContainer({{a, true, 5}, {b, false, 0}, {c, true, 300000}});
+    std::vector<std::uint8_t> expected = a;
+    expected.insert(expected.end(), b.begin(), b.end());
+    expected.insert(expected.end(), c.begin(), c.end());
+    // The last block's gap is trailing data, which a reader never looks at.
+    std::vector<std::uint8_t> unpacked;
+    ASSERT_EQ(Finish(CreateStaticData(packed.data(), static_cast<std::uint32_t>(packed.size()), nullptr, 0,
+                                      nullptr, nullptr),
+                     &unpacked),
+              result::kOk);
+    EXPECT_TRUE(unpacked == expected);
+}
+
+TEST_F(CompressionServiceTest, BadContainersFailAndAreNeverReadPast)
+{
+    const auto text = MakeBytes(20000, true, 11);
+    const auto noise = MakeBytes(300, false, 12);
+    const auto good = BuildContainer({{text, true, 0}, {noise, false, 0}});
+    const std::size_t firstData = 28;
+    const std::uint32_t firstStored = WordAt(good, 20);
+    const std::size_t second = firstData + firstStored;
+
+    auto patched = [&](std::size_t offset, std::uint32_t word)
+    {
+        auto bytes = good;
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + i] = static_cast<std::uint8_t>(word >> (24 - 8 * i));
+        return bytes;
+    };
+    auto flipped = [&](std::size_t offset)
+    {
+        auto bytes = good;
+        bytes[offset] ^= 0x5A;
+        return bytes;
+    };
+    // A zlib stream followed by bytes it does not use, inside the block's stored size.
+    auto withTrailing = [&]
+    {
+        auto z = ZlibCompress(text);
+        z.push_back(0);
+        std::vector<std::uint8_t> bytes;
+        PutWord(bytes, kContainerMagic);
+        PutWord(bytes, 0);
+        PutWord(bytes, 20000);
+        PutWord(bytes, static_cast<std::uint32_t>(z.size()));
+        PutWord(bytes, 20000);
+        PutWord(bytes, static_cast<std::uint32_t>(z.size()));
+        PutWord(bytes, 0);
+        bytes.insert(bytes.end(), z.begin(), z.end());
+        return bytes;
+    };
 
     struct Case
     {
         const char* what;
         std::vector<std::uint8_t> input;
-        std::uint32_t outputSize;
-        Result expected;
     };
-    const Case cases[] = {
-        {"half the stream", std::vector<std::uint8_t>(packed.begin(), packed.begin() + packed.size() / 2), 0,
-         kResultTruncatedData},
-        {"all but the checksum", std::vector<std::uint8_t>(packed.begin(), packed.end() - 4), 0,
-         kResultTruncatedData},
-        {"header only", std::vector<std::uint8_t>(packed.begin(), packed.begin() + 2), 0,
-         kResultTruncatedData},
-        {"no bytes", {}, 0, kResultTruncatedData},
-        {"flipped bytes", corrupt, 0, kResultCorruptData},
-        {"wrong checksum", badChecksum, 0, kResultCorruptData},
-        {"not a stream", notZlib, 0, kResultCorruptData},
-        {"output block too small", packed, 1000, result::kBufferTooSmall},
+    std::vector<Case> cases = {
+        {"wrong magic", patched(0, 0x20110913)},
+        {"reserved word set", patched(4, 1)},
+        {"stored total above raw total", patched(12, 20301)},
+        {"raw total beyond any zlib ratio", patched(8, 0x7fffffff)},
+        {"raw total above the blocks", patched(8, 20301)},
+        {"stored total above the blocks", patched(12, WordAt(good, 12) + 1)},
+        {"block stored above raw", patched(20, 20001)},
+        {"block raw above its stream", patched(16, 20001)},
+        {"block stored past its next block", patched(20, 19999)},
+        {"next points back into the block", patched(24, static_cast<std::uint32_t>(second - 1))},
+        {"next points back to the header", patched(24, 16)},
+        {"next beyond the input", patched(24, static_cast<std::uint32_t>(good.size() + 4))},
+        {"zero raw with stored bytes", patched(second, 0)},
+        {"flipped byte in the zlib stream", flipped(firstData + firstStored / 2)},
+        {"wrong checksum", flipped(second - 1)},
+        {"stream ends before its stored size", withTrailing()},
+        {"not a container", {'n', 'o', 't', ' ', 'o', 'u', 'r', 's'}},
     };
+    // Every prefix of the container is short input.
+    for (std::size_t cut :
+         {std::size_t(0), std::size_t(1), std::size_t(15), std::size_t(16), std::size_t(27), std::size_t(28),
+          firstData + firstStored / 2, second - 1, second, second + 11, good.size() - 1})
+        cases.push_back({"cut", std::vector<std::uint8_t>(good.begin(), good.begin() + cut)});
+
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(::testing::Message() << c.what << " (" << c.input.size() << " bytes)");
         // Each input sits in a block of exactly its size, so a read past it shows under ASan.
-        std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[c.input.size() + (c.input.empty() ? 1 : 0)]);
+        std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[std::max<std::size_t>(c.input.size(), 1)]);
         std::copy(c.input.begin(), c.input.end(), exact.get());
-        std::vector<std::uint8_t> out(c.outputSize);
-        CompressionHandle* handle =
-            CreateStaticData(exact.get(), static_cast<std::uint32_t>(c.input.size()),
-                             c.outputSize != 0 ? out.data() : nullptr, c.outputSize, nullptr, nullptr);
-        ASSERT_NE(handle, nullptr);
-        ASSERT_TRUE(handle->Wait(kWaitMs));
-        EXPECT_EQ(handle->GetResult(), c.expected);
-        EXPECT_LE(handle->GetInputBytes(), c.input.size());
-        EXPECT_LE(handle->GetOutputBytes(), std::max<std::size_t>(c.outputSize, bytes.size()));
-        handle->Release();
+        for (bool ownOutput : {false, true})
+        {
+            std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[20300]);
+            CompressionHandle* handle = CreateStaticData(
+                c.input.empty() ? nullptr : exact.get(), static_cast<std::uint32_t>(c.input.size()),
+                ownOutput ? nullptr : out.get(), ownOutput ? 0 : 20300, nullptr, nullptr);
+            ASSERT_NE(handle, nullptr);
+            ASSERT_TRUE(handle->Wait(kWaitMs));
+            EXPECT_EQ(handle->GetResult(), kResultFailure);
+            EXPECT_EQ(handle->GetOutputSize(), 0u);
+            EXPECT_LE(handle->GetInputBytes(), c.input.size());
+            handle->Release();
+        }
     }
 
-    // Noise does not fit a block of its own size.
-    const auto noise = MakeBytes(10000, false);
-    EXPECT_EQ(Finish(CreateStaticDeflate(noise.data(), 10000, nullptr, 0, nullptr, nullptr)),
-              result::kBufferTooSmall);
+    // The good container still inflates, and only into a block big enough for it.
+    std::vector<std::uint8_t> unpacked;
+    ASSERT_EQ(Finish(CreateStaticData(good.data(), static_cast<std::uint32_t>(good.size()), nullptr, 0,
+                                      nullptr, nullptr),
+                     &unpacked),
+              result::kOk);
+    EXPECT_EQ(unpacked.size(), 20300u);
+    std::vector<std::uint8_t> small(20299);
+    EXPECT_EQ(Finish(CreateStaticData(good.data(), static_cast<std::uint32_t>(good.size()), small.data(),
+                                      20299, nullptr, nullptr)),
+              kResultBufferFull);
+    std::vector<std::uint8_t> tiny(1000);
+    EXPECT_EQ(Finish(CreateStaticData(good.data(), static_cast<std::uint32_t>(good.size()), tiny.data(), 1000,
+                                      nullptr, nullptr)),
+              kResultBufferFull);
+
+    // A deflate output block smaller than the container: noise does not fit a block of its own size.
+    const auto moreNoise = MakeBytes(10000, false);
+    EXPECT_EQ(Finish(CreateStaticDeflate(moreNoise.data(), 10000, nullptr, 0, nullptr, nullptr)),
+              kResultBufferFull);
+    EXPECT_EQ(Finish(CreateStaticDeflate(moreNoise.data(), 10000, nullptr, 20, nullptr, nullptr)),
+              kResultBufferFull);
 }
 
 class RecordingCallback : public InflateCallback
@@ -326,7 +568,7 @@ public:
 TEST_F(CompressionServiceTest, CompletionCallbackRunsWithTheFinalResultBeforeTheHandleIsDone)
 {
     const auto bytes = MakeBytes(3000, true);
-    const auto packed = ZlibCompress(bytes);
+    const auto packed = Pack(bytes);
     RefPtr<RecordingCallback> callback(new RecordingCallback());
     CompressionHandle* handle = CreateStaticData(packed.data(), static_cast<std::uint32_t>(packed.size()),
                                                  nullptr, 0, nullptr, callback.Get());
@@ -454,6 +696,189 @@ TEST_F(CompressionServiceTest, RequestsFromManyThreadsAllComplete)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(good.load(), kThreads * kRequests);
+}
+TEST_F(CompressionServiceTest, FullChunksGiveOneBlockEachAndTheLastEndsTheChain)
+{
+    const auto bytes = MakeBytes(3 * std::size_t(kChunkSize), true, 21);
+    const auto packed = Pack(bytes);
+    const auto blocks = ParseContainer(packed);
+    ASSERT_EQ(blocks.size(), 3u);
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+    {
+        EXPECT_EQ(blocks[i].raw, kChunkSize);
+        EXPECT_EQ(blocks[i].next == 0, i + 1 == blocks.size());
+    }
+}
+
+// A source that hands out its bytes a few at a time and now and then says "not now", and a
+// buffer that grants small pieces and does the same: the reader must gather, and the job thread
+// retry, without changing the result.
+class TricklingData : public CompressionData
+{
+public:
+    TricklingData(std::vector<std::uint8_t> bytes, std::uint32_t piece)
+        : m_bytes(std::move(bytes)), m_piece(piece)
+    {
+    }
+    Result Read(std::uint32_t max, const std::uint8_t** address, std::uint32_t* length) override
+    {
+        if (++m_calls % 16 == 0)
+        {
+            *address = nullptr;
+            *length = 1500; // microseconds: the job thread sleeps up to 1 ms
+            return kResultWouldBlock;
+        }
+        const std::uint32_t count =
+            std::min({max, m_piece, static_cast<std::uint32_t>(m_bytes.size()) - m_position});
+        // Each region is copied into a block of exactly its size, so reading past it shows.
+        m_region.reset(new std::uint8_t[std::max<std::uint32_t>(count, 1)]);
+        std::copy(m_bytes.begin() + m_position, m_bytes.begin() + m_position + count, m_region.get());
+        m_position += count;
+        *address = m_region.get();
+        *length = count;
+        return result::kOk;
+    }
+    std::uint32_t GetSize() override { return static_cast<std::uint32_t>(m_bytes.size()); }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    std::unique_ptr<std::uint8_t[]> m_region;
+    std::uint32_t m_piece;
+    std::uint32_t m_position = 0;
+    std::uint32_t m_calls = 0;
+};
+
+class TricklingBuffer : public CompressionBuffer
+{
+public:
+    explicit TricklingBuffer(std::uint32_t capacity) : m_bytes(capacity) {}
+    Result Acquire(std::uint32_t max, std::uint8_t** address, std::uint32_t* granted) override
+    {
+        if (++m_calls % 3 == 0)
+        {
+            *address = nullptr;
+            *granted = 10;
+            return kResultWouldBlock;
+        }
+        const std::uint32_t count = std::min<std::uint32_t>({max, 777, Left()});
+        *granted = count;
+        *address = count != 0 ? m_bytes.data() + m_position : nullptr;
+        m_position += count;
+        return count != 0 ? result::kOk : kResultBufferFull;
+    }
+    Result Commit(std::uint8_t*) override { return result::kOk; }
+    Result GiveBack(std::uint32_t n) override
+    {
+        if (n > m_position)
+            return kResultBadArgument;
+        m_position -= n;
+        return result::kOk;
+    }
+    std::uint32_t GetSize() override { return m_position; }
+    std::vector<std::uint8_t> Written() const { return {m_bytes.begin(), m_bytes.begin() + m_position}; }
+
+private:
+    std::uint32_t Left() const { return static_cast<std::uint32_t>(m_bytes.size()) - m_position; }
+    std::vector<std::uint8_t> m_bytes;
+    std::uint32_t m_position = 0;
+    std::uint32_t m_calls = 0;
+};
+
+TEST_F(CompressionServiceTest, PiecemealSourcesAndBuffersThatAskToWaitGiveTheSameResult)
+{
+    std::vector<std::uint8_t> bytes = MakeBytes(40000, true, 31);
+    const auto noise = MakeBytes(3000, false, 32);
+    bytes.insert(bytes.end(), noise.begin(), noise.end());
+    const auto reference = Pack(bytes);
+
+    // Deflate: input in pieces of 5000 bytes makes a block per piece.
+    RefPtr<TricklingData> source(new TricklingData(bytes, 5000));
+    RefPtr<TricklingBuffer> buffer(new TricklingBuffer(80000));
+    CompressionHandle* handle = CreateDeflate(source.Get(), buffer.Get(), nullptr, nullptr);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(handle->Wait(kWaitMs));
+    ASSERT_EQ(handle->GetResult(), result::kOk);
+    const auto packed = buffer->Written();
+    EXPECT_EQ(handle->GetOutputSize(), packed.size());
+    handle->Release();
+    EXPECT_EQ(ParseContainer(packed).size(), (bytes.size() + 4999) / 5000);
+
+    // Inflate both containers from sources that give 7 bytes at a time, so every header and block
+    // is gathered from pieces.
+    for (const auto* container : {&reference, &packed})
+    {
+        RefPtr<TricklingData> input(new TricklingData(*container, 7));
+        RefPtr<TricklingBuffer> output(new TricklingBuffer(static_cast<std::uint32_t>(bytes.size())));
+        handle = CreateInflate(input.Get(), output.Get(), nullptr, nullptr);
+        ASSERT_NE(handle, nullptr);
+        ASSERT_TRUE(handle->Wait(kWaitMs));
+        EXPECT_EQ(handle->GetResult(), result::kOk);
+        EXPECT_EQ(handle->GetInputBytes(), container->size());
+        handle->Release();
+        EXPECT_TRUE(output->Written() == bytes);
+    }
+}
+
+// Holds the callback thread inside OnComplete until the test lets it go.
+class GateCallback : public DeflateCallback
+{
+public:
+    void OnComplete(CompressionHandle& handle) override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_entered = true;
+        m_result = handle.GetResult();
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_open; });
+    }
+    bool WaitEntered()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_entered; });
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    Result m_result = kResultPending;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_entered = false;
+    bool m_open = false;
+};
+
+TEST_F(CompressionServiceTest, WithACallbackTheHandleStaysBusyUntilTheCallbackHasReturned)
+{
+    const auto bytes = MakeBytes(5000, true, 41);
+    RefPtr<GateCallback> callback(new GateCallback());
+    CompressionHandle* handle = CreateStaticDeflate(bytes.data(), 5000, nullptr, 0, nullptr, callback.Get());
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(callback->WaitEntered());
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_TRUE(handle->IsBusy());
+        platform::Sleep(1);
+    }
+    EXPECT_FALSE(handle->Wait(20));
+    callback->Open();
+    ASSERT_TRUE(handle->Wait(kWaitMs));
+    EXPECT_FALSE(handle->IsBusy());
+    EXPECT_FALSE(handle->IsBusy()); // every later poll sees it done too
+    EXPECT_EQ(callback->m_result, result::kOk);
+    EXPECT_EQ(handle->GetResult(), result::kOk);
+    ParseContainer(std::vector<std::uint8_t>(handle->GetOutputData(),
+                                             handle->GetOutputData() + handle->GetOutputSize()));
+    handle->Release();
+
+    // A failed job never runs its callback.
+    RefPtr<RecordingCallback> recording(new RecordingCallback());
+    const std::uint8_t junk[4] = {1, 2, 3, 4};
+    EXPECT_EQ(Finish(CreateStaticData(junk, 4, nullptr, 0, nullptr, recording.Get())), kResultFailure);
+    EXPECT_EQ(recording->calls.load(), 0);
 }
 } // namespace
 } // namespace vorta::compression

@@ -1,5 +1,5 @@
 #pragma once
-// The deflate and inflate requests and the service's default heap and growing output block.
+// The deflate and inflate requests, the service's default heap and the inflate input reader.
 #include "vorta/compression/Compression.h"
 
 #include <zlib.h>
@@ -21,73 +21,109 @@ public:
     void Free(void* block) override;
 };
 
-// An output block that grows from a compression heap: doubles until kMaximumSize.
-class GrowingCompressionBuffer final : public CompressionBuffer
+// Sleeps min(x, 1000) microseconds rounded down to whole milliseconds (so 0 or 1 ms).
+void SleepMicroseconds(std::uint32_t microseconds);
+
+// Hands out exactly n contiguous input bytes at a time: straight from the source when one region
+// holds them, otherwise gathered into a temporary block from the heap. The last region returned
+// stays valid until the next Read.
+class Reader
 {
 public:
-    static constexpr std::uint32_t kInitialSize = 4096;
-    static constexpr std::uint32_t kMaximumSize = 0x40000000u;
+    static constexpr std::uint32_t kKeepTemp = 4096;
 
-    explicit GrowingCompressionBuffer(CompressionHeap* heap) : m_heap(RefPtr<CompressionHeap>::Share(heap)) {}
-    ~GrowingCompressionBuffer() override;
+    Reader(CompressionData* source, CompressionHeap* heap) : m_source(source), m_heap(heap) {}
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
-    std::uint8_t* GetWritePointer(std::uint32_t* available) override;
-    void Advance(std::uint32_t count) override;
-    Result Grow() override;
-    const std::uint8_t* GetData() const override { return m_data; }
-    std::uint32_t GetWritten() const override { return m_position; }
-    std::uint32_t GetCapacity() const override { return m_size; }
+    // 0 with n bytes at *address; a source error unchanged (kResultWouldBlock included: call again
+    // with the same n); kResultFailure when the source ends first; kResultOutOfMemory.
+    Result Read(std::uint32_t n, const std::uint8_t** address);
+    std::uint32_t GetSize() { return m_source->GetSize(); }
 
 private:
-    RefPtr<CompressionHeap> m_heap;
-    std::uint8_t* m_data = nullptr;
-    std::uint32_t m_size = 0;
-    std::uint32_t m_position = 0;
+    Result EnsureTemp(std::uint32_t n);
+    void FreeTemp();
+
+    CompressionData* m_source;
+    CompressionHeap* m_heap;
+    const std::uint8_t* m_pending = nullptr;
+    std::uint32_t m_pendingLength = 0;
+    std::uint8_t* m_temp = nullptr;
+    std::uint32_t m_filled = 0;
+    std::uint32_t m_capacity = 0;
 };
 
-// The zlib stream shared by both directions; each step feeds at most kStepInput bytes so that a
-// cancel or a stop is seen between steps of a large request.
-class ZlibHandleImpl : public CompressionHandle
+class DeflateHandleImpl final : public CompressionHandle
 {
 public:
-    static constexpr std::uint32_t kStepInput = 256 * 1024;
+    DeflateHandleImpl(CompressionData* source, CompressionBuffer* buffer, CompressionHeap* heap,
+                      DeflateCallback* callback);
+    ~DeflateHandleImpl() override;
 
-    ~ZlibHandleImpl() override;
-    bool Step() override;
-
-protected:
-    ZlibHandleImpl(bool deflating, CompressionData* source, CompressionBuffer* output, CompressionHeap* heap,
-                   CompletionCallback* callback);
+    void Step() override;
 
 private:
-    // Result of one step: kResultPending to go on.
-    Result Begin();
-    Result Advance();
-    void Done(Result result);
+    // Each returns 0 to go on, kResultWouldBlock to try the same state again, or the code that
+    // ended the request.
+    Result ReadChunk(const std::uint8_t** address, std::uint32_t* length);
+    Result Compress();
+    Result CopyRaw();
+    void EndZlib();
 
+    std::uint8_t* m_headerPlaceholder = nullptr;
+    std::uint8_t* m_blockPlaceholder = nullptr;
+    std::uint32_t m_base = 0; // where the container starts in the buffer
+    std::uint32_t m_blockRaw = 0;
+    std::uint32_t m_blockStored = 0;
+    std::uint32_t m_blockNext = 0;
+    const std::uint8_t* m_chunk = nullptr;
+    std::uint32_t m_chunkLength = 0;
+    bool m_chunkHeld = false;
+    std::uint32_t m_totalRaw = 0;
+    std::uint32_t m_totalStored = 0;
+    std::uint32_t m_inputBytes = 0;
     z_stream m_stream{};
-    bool m_deflating;
-    bool m_begun = false;
+    int m_flush = Z_NO_FLUSH;
+    bool m_zlibLive = false;
+    std::uint32_t m_copyOffset = 0;
 };
 
-class DeflateHandleImpl final : public ZlibHandleImpl
+class InflateHandleImpl final : public CompressionHandle
 {
 public:
-    DeflateHandleImpl(CompressionData* source, CompressionBuffer* output, CompressionHeap* heap,
-                      DeflateCallback* callback)
-        : ZlibHandleImpl(true, source, output, heap, callback)
-    {
-    }
-};
+    InflateHandleImpl(CompressionData* source, CompressionBuffer* buffer, CompressionHeap* heap,
+                      InflateCallback* callback);
+    ~InflateHandleImpl() override;
 
-class InflateHandleImpl final : public ZlibHandleImpl
-{
-public:
-    InflateHandleImpl(CompressionData* source, CompressionBuffer* output, CompressionHeap* heap,
-                      InflateCallback* callback)
-        : ZlibHandleImpl(false, source, output, heap, callback)
-    {
-    }
+    void Step() override;
+
+private:
+    Result ReadExactly(std::uint32_t n, const std::uint8_t** address);
+    Result ReadHeader();
+    Result ReadBlockHeader();
+    Result Decompress();
+    Result CopyRaw();
+    Result NextBlock();
+    Result EndChain();
+    void EndZlib();
+
+    Reader m_reader;
+    std::uint32_t m_consumed = 0;
+    std::uint32_t m_sumRaw = 0;
+    std::uint32_t m_sumStored = 0;
+    std::uint32_t m_totalRaw = 0;
+    std::uint32_t m_totalStored = 0;
+    std::uint32_t m_blockRaw = 0;
+    std::uint32_t m_blockStored = 0;
+    std::uint32_t m_blockNext = 0;
+    const std::uint8_t* m_data = nullptr;
+    z_stream m_stream{};
+    bool m_zlibLive = false;
+    std::uint8_t m_scratch = 0; // output room that shows a block decoding past its raw size
+    bool m_scratchOut = false;
+    std::uint32_t m_copyOffset = 0;
 };
 
 // Constructs a T in heap 1 (so that I::Delete gives it back there); null when memory runs out.

@@ -21,7 +21,6 @@ Server::~Server()
 void Server::Enqueue(CompressionHandle* handle)
 {
     handle->AddRef();
-    handle->MarkQueued();
     handle->link = nullptr;
     {
         ScopedLock lock(m_lock);
@@ -90,8 +89,8 @@ std::uint64_t Server::Serve()
                 return 0;
             }
             request->link = nullptr;
-            if (request->IsCancelRequested())
-                request->FinishCancelled();
+            if (request->IsCancelled())
+                request->OnCancelled();
             else if (Work(*request))
             {
                 // The same request again; the stop word and its cancel word are looked at first.
@@ -107,21 +106,20 @@ std::uint64_t Server::Serve()
 
 bool JobServer::Work(CompressionHandle& handle)
 {
-    if (handle.Step())
-        return true;
-    // The result is final; the callback (on its own thread) runs before the handle says done.
-    if (handle.GetCallback() != nullptr && m_callbacks.Get() != nullptr)
+    handle.Step();
+    if (handle.IsCallbackPending())
+    {
+        // The callback server keeps the request; one that has stopped finishes it as cancelled,
+        // so a waiter is never left hanging.
         m_callbacks->Enqueue(&handle);
-    else
-        handle.Finish();
-    return false;
+        return false;
+    }
+    return handle.IsBusy();
 }
 
 bool CallbackServer::Work(CompressionHandle& handle)
 {
-    if (CompletionCallback* callback = handle.GetCallback())
-        callback->OnComplete(handle);
-    handle.Finish();
+    handle.RunCallback();
     return false;
 }
 } // namespace impl
