@@ -684,7 +684,9 @@ void GameBoot()
     settings.graphStackSize = 0x20000;
     settings.queueStackSize = 0x20000;
     settings.workerCount = GameWorkerCount(ProcessorCoreCount());
-    settings.flags = 1 | vorta::game::DispatcherSettings::kWorkerCountGiven;
+    // A count of 0 means "one worker per processor": the job graph takes a given count literally,
+    // so the count is only given when there is one.
+    settings.flags = settings.workerCount != 0 ? vorta::game::DispatcherSettings::kWorkerCountGiven : 0u;
     settings.graphPriority = vorta::thread::kPriorityHighest;
     settings.queuePriority = vorta::thread::kPriorityHighest;
     settings.graphThreadStart = WorkerThreadStart;
