@@ -154,7 +154,7 @@ Result CompressionBuffer::AcquireZeroed(std::uint32_t n, std::uint8_t** address)
     const Result acquired = Acquire(n, &region, &granted);
     if (acquired != result::kOk || granted < n || region == nullptr)
     {
-        if (acquired == result::kOk || acquired == kResultBufferFull)
+        if (acquired == result::kOk)
             GiveBack(granted);
         return acquired != result::kOk ? acquired : kResultFailure;
     }
@@ -387,6 +387,25 @@ Result QueueRequest(CompressionHandle* handle)
     g_jobServer->Enqueue(handle);
     return result::kOk;
 }
+
+namespace impl
+{
+Result PostJob(CompressionHandle* handle)
+{
+    return QueueRequest(handle);
+}
+
+Result PostCallback(CompressionHandle* handle)
+{
+    if (handle == nullptr)
+        return result::kCompressionNullHandle;
+    ScopedLock lock(g_serviceLock);
+    if (g_callbackServer == nullptr)
+        return result::kNotStarted;
+    g_callbackServer->Enqueue(handle);
+    return result::kOk;
+}
+} // namespace impl
 
 namespace
 {

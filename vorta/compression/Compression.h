@@ -325,6 +325,10 @@ void ReleaseRequests(impl::Server* server, CompressionHandle* first);
 
 namespace impl
 {
+// Hands a handle to the job server (as QueueRequest) or to the callback server: 0xe000002 for a
+// null handle, 0x1000003 when the service does not run.
+Result PostJob(CompressionHandle* handle);
+Result PostCallback(CompressionHandle* handle);
 // Live source and output objects (for tests and diagnostics).
 std::int32_t GetLiveStreamObjects();
 std::int32_t GetStartCount();
