@@ -5,12 +5,20 @@
 #include "zeb/kernel/system/Atomic.h"
 #include "zeb/kernel/text/KernelString.h"
 #include "zeb/kernel/thread/SpinLock.h"
+#include "zeb/reflection/container/Array.h"
+#include "zeb/reflection/container/List.h"
+#include "zeb/reflection/property/PropertyAccessor.h"
+#include "zeb/reflection/property/PropertyInfo.h"
+#include "zeb/reflection/value/MathTypes.h"
+#include "zeb/reflection/value/Value.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
 #include <thread>
+#include <type_traits>
 
 namespace zeb
 {
@@ -418,6 +426,188 @@ Entity::~Entity()
     {
         handler->SetTarget(nullptr);
     }
+}
+
+namespace
+{
+// Calls `visit` with a null pointer of the element type of a type id; false for "PropertyInfo" and
+// ids outside the table, whose elements are never read as values.
+template <class Visit> bool VisitElementType(std::uint32_t type, Visit&& visit)
+{
+    switch (type)
+    {
+    case kTypeInt8:
+        visit(static_cast<std::int8_t*>(nullptr));
+        return true;
+    case kTypeUInt8:
+        visit(static_cast<std::uint8_t*>(nullptr));
+        return true;
+    case kTypeInt16:
+        visit(static_cast<std::int16_t*>(nullptr));
+        return true;
+    case kTypeUInt16:
+        visit(static_cast<std::uint16_t*>(nullptr));
+        return true;
+    case kTypeInt32:
+        visit(static_cast<std::int32_t*>(nullptr));
+        return true;
+    case kTypeUInt32:
+        visit(static_cast<std::uint32_t*>(nullptr));
+        return true;
+    case kTypeInt64:
+        visit(static_cast<std::int64_t*>(nullptr));
+        return true;
+    case kTypeUInt64:
+        visit(static_cast<std::uint64_t*>(nullptr));
+        return true;
+    case kTypeFloat:
+        visit(static_cast<float*>(nullptr));
+        return true;
+    case kTypeDouble:
+        visit(static_cast<double*>(nullptr));
+        return true;
+    case kTypeBool:
+        visit(static_cast<bool*>(nullptr));
+        return true;
+    case kTypeString:
+        visit(static_cast<String*>(nullptr));
+        return true;
+    case kTypePath:
+        visit(static_cast<Path*>(nullptr));
+        return true;
+    case kTypeEntityPtr:
+        visit(static_cast<EntityPtr*>(nullptr));
+        return true;
+    case kTypeVector3:
+        visit(static_cast<Vectormath::Aos::Vector3*>(nullptr));
+        return true;
+    case kTypeVector4:
+        visit(static_cast<Vectormath::Aos::Vector4*>(nullptr));
+        return true;
+    case kTypeQuat:
+        visit(static_cast<Vectormath::Aos::Quat*>(nullptr));
+        return true;
+    case kTypeMatrix3:
+        visit(static_cast<Vectormath::Aos::Matrix3*>(nullptr));
+        return true;
+    case kTypeMatrix4:
+        visit(static_cast<Vectormath::Aos::Matrix4*>(nullptr));
+        return true;
+    case kTypeColor:
+        visit(static_cast<Color*>(nullptr));
+        return true;
+    case kTypeFilePtr:
+        visit(static_cast<FilePtr<File>*>(nullptr));
+        return true;
+    case kTypeEntityHandle:
+        visit(static_cast<EntityHandle*>(nullptr));
+        return true;
+    case kTypeEntityLink:
+        visit(static_cast<EntityLink*>(nullptr));
+        return true;
+    case kTypeWideVector3:
+        visit(static_cast<math::WideVector3*>(nullptr));
+        return true;
+    default:
+        return false;
+    }
+}
+
+Value DefaultValueOf(const PropertyInfo& property)
+{
+    return property.GetType() < kPropertyTypeCount && property.GetType() != kTypePropertyInfo
+               ? Value(static_cast<PropertyType>(property.GetType()))
+               : Value();
+}
+} // namespace
+
+PropertyInfo* Entity::FindProperty(std::uint64_t nameHash) const
+{
+    const EntityInfo* info = GetClassInfo();
+    return info != nullptr ? info->FindProperty(nameHash) : nullptr;
+}
+
+PropertyInfo* Entity::FindScriptProperty(std::uint64_t scriptNameHash) const
+{
+    const EntityInfo* info = GetClassInfo();
+    PropertyInfo* property = info != nullptr ? info->FindScriptProperty(scriptNameHash) : nullptr;
+    return property != nullptr && property->GetAccessor() != nullptr ? property : nullptr;
+}
+
+bool Entity::HasProperty(const PropertyInfo& property) const
+{
+    return FindProperty(property.GetName().GetHash()) == &property;
+}
+
+Value Entity::ReadPropertyElement(const PropertyInfo& property, std::uint32_t index) const
+{
+    Value result = DefaultValueOf(property);
+    if (!HasProperty(property) || property.GetStorage() != PropertyInfo::kInstance ||
+        (property.GetFlags() & PropertyInfo::kFlagAccessorOnly) != 0)
+    {
+        return result;
+    }
+    const char* storage = reinterpret_cast<const char*>(this) + property.GetOffset();
+    VisitElementType(property.GetType(),
+                     [&](auto* tag)
+                     {
+                         using T = std::remove_pointer_t<decltype(tag)>;
+                         if (property.GetContainer() == PropertyInfo::kStaticArray)
+                         {
+                             if (index < property.GetArraySize())
+                             {
+                                 result = Value(reinterpret_cast<const T*>(storage)[index]);
+                             }
+                         }
+                         else if (property.GetContainer() == PropertyInfo::kDynamicArray)
+                         {
+                             const auto& array = *reinterpret_cast<const Array<T>*>(storage);
+                             if (index < array.Size())
+                             {
+                                 result = Value(array[index]);
+                             }
+                         }
+                     });
+    return result;
+}
+
+Value Entity::GetListElementValue(const PropertyInfo& property, std::uint32_t position) const
+{
+    Value result = DefaultValueOf(property);
+    if (property.GetContainer() != PropertyInfo::kList || !HasProperty(property) ||
+        (property.GetFlags() & PropertyInfo::kFlagAccessorOnly) != 0)
+    {
+        return result;
+    }
+    const char* storage = reinterpret_cast<const char*>(this) + property.GetOffset();
+    VisitElementType(property.GetType(),
+                     [&](auto* tag)
+                     {
+                         using T = std::remove_pointer_t<decltype(tag)>;
+                         const auto& list = *reinterpret_cast<const List<T>*>(storage);
+                         std::uint32_t at = 0;
+                         for (auto it = list.Begin(); it != list.End(); ++it, ++at)
+                         {
+                             if (at == position)
+                             {
+                                 result = Value(it.Value());
+                                 break;
+                             }
+                         }
+                     });
+    return result;
+}
+
+std::uint32_t Entity::GetStoredCount(const PropertyInfo& property) const
+{
+    if (property.GetType() >= kPropertyTypeCount || property.GetType() == kTypePropertyInfo ||
+        !HasProperty(property) || (property.GetFlags() & PropertyInfo::kFlagAccessorOnly) != 0)
+    {
+        return 0;
+    }
+    std::uint32_t count = 0;
+    std::memcpy(&count, reinterpret_cast<const char*>(this) + property.GetOffset(), sizeof(count));
+    return count;
 }
 
 bool Entity::IsKindOf(const EntityInfo& info) const

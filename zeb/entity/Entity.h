@@ -7,6 +7,7 @@
 // finds the previous count at 1 or below and can turn 0 into -1 calls DeleteThis, so a holder that
 // took a reference meanwhile keeps the entity alive. While the count is -1 the entity is being
 // deleted and handles refuse to resolve to it.
+#include "zeb/entity/EntityMemory.h"
 #include "zeb/kernel/job/SharedObject.h"
 #include "zeb/reflection/string/Path.h"
 #include "zeb/reflection/string/String.h"
@@ -18,6 +19,8 @@
 namespace zeb
 {
 class Entity;
+class PropertyInfo;
+class Value;
 class EntityHandle;
 class EntityLink;
 class EntityPtr;
@@ -173,7 +176,9 @@ private:
     SharedPtr<impl::HandlerT<Entity>> m_handler;
 };
 
-class Entity
+// Instances are allocated with 16-byte alignment through the entity allocator (EntityMemory.h) and
+// freed through it by the deleting destructor.
+class Entity : public BlockHeapAllocatable<16>
 {
 public:
     // A new handle for this entity.
@@ -200,6 +205,24 @@ public:
     bool IsKindOf(const EntityInfo& info) const;
     const EntityHandle& GetHandle() const { return m_handle; }
     std::int32_t GetRefCount() const { return m_refCount; }
+
+    // ---- Property lookups and element reads ----
+    // The property of that name hash declared by the class or a super class; null when none.
+    PropertyInfo* FindProperty(std::uint64_t nameHash) const;
+    // The property scripts reach under that name hash: only one with an accessor; null when none.
+    PropertyInfo* FindScriptProperty(std::uint64_t scriptNameHash) const;
+    // Whether the descriptor is the one the entity's class declares under its name.
+    bool HasProperty(const PropertyInfo& property) const;
+    // The stored element without accessor participation: an element of a StaticArray or DynamicArray
+    // property the entity has; the default value of the type for anything else (other containers,
+    // indexes out of range, properties of other classes, "PropertyInfo").
+    Value ReadPropertyElement(const PropertyInfo& property, std::uint32_t index) const;
+    // The element at a position of a List property, counted from the head; the default value of the
+    // type when the list is shorter or the property is not a List of this entity.
+    Value GetListElementValue(const PropertyInfo& property, std::uint32_t position) const;
+    // The first 32-bit word of the property's storage (a DynamicArray's element count); 0 for
+    // "PropertyInfo" properties and properties the entity does not have.
+    std::uint32_t GetStoredCount(const PropertyInfo& property) const;
 
     // Taking and dropping references (the protocol of EntityPtr).
     static void AddReference(Entity* entity);

@@ -1,7 +1,7 @@
 // Builds the class informations of the entity model's own classes before the program's entry, so
 // that every executable finds them once the registry starts.
-#include "zeb/entity/EntityInfo.h"
 #include "zeb/entity/Entity.h"
+#include "zeb/entity/EntityInfo.h"
 
 namespace
 {

@@ -10,10 +10,10 @@
 //   super classes first, when the registry starts (PendingClassSet::RegisterAll). Neither depends on
 //   the order in which translation units initialise: every class information is a function-local
 //   static reached through its class's ClassInfo().
+#include "zeb/entity/Entity.h"
 #include "zeb/entity/NameTable.h"
 #include "zeb/kernel/ErrorCode.h"
 #include "zeb/reflection/string/ConstString.h"
-#include "zeb/entity/Entity.h"
 
 #include <cstdint>
 

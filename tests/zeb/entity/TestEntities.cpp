@@ -53,6 +53,7 @@ void TestDifference::RegisterEntity()
     {
     };
     info.SetLoadCreateFunc(new TestDifferenceCreateFunc);
+    info.SetAllocate(&zeb::AllocateWithHeader);
 }
 
 zeb::EntityInfo& TestUInt8Difference::ClassInfo()
@@ -73,6 +74,7 @@ void TestUInt8Difference::RegisterEntity()
     {
     };
     info.SetLoadCreateFunc(new TestUInt8DifferenceCreateFunc);
+    info.SetAllocate(&zeb::AllocateWithHeader);
     info.AddDynamicArrayProperty(zeb::kTypeUInt8, "originalValues",
                                  ZEB_OFFSET_OF(TestUInt8Difference, originalValues));
     info.AddPropertyAccessor("originalValues", "originalValues", "rw", nullptr);
