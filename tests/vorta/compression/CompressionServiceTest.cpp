@@ -264,6 +264,7 @@ TEST(CompressionLibrary, HandlesAreRefusedWhileTheServiceDoesNotRun)
     EXPECT_EQ(CreateStaticData(bytes.data(), 1000, nullptr, 0, nullptr, nullptr), nullptr);
     EXPECT_EQ(impl::GetLiveStreamObjects(), 0);
     EXPECT_EQ(QueueRequest(nullptr), result::kCompressionNullHandle);
+    EXPECT_EQ(impl::PostCallback(nullptr), result::kCompressionNullHandle);
     ReleaseRequests(nullptr, nullptr); // nothing to do
 }
 
@@ -879,6 +880,49 @@ TEST_F(CompressionServiceTest, WithACallbackTheHandleStaysBusyUntilTheCallbackHa
     const std::uint8_t junk[4] = {1, 2, 3, 4};
     EXPECT_EQ(Finish(CreateStaticData(junk, 4, nullptr, 0, nullptr, recording.Get())), kResultFailure);
     EXPECT_EQ(recording->calls.load(), 0);
+}
+// A source that never has anything yet: its request can only end by being cancelled.
+class StalledData : public CompressionData
+{
+public:
+    Result Read(std::uint32_t, const std::uint8_t** address, std::uint32_t* length) override
+    {
+        ++reads;
+        *address = nullptr;
+        *length = 0;
+        return kResultWouldBlock;
+    }
+    std::uint32_t GetSize() override { return 1000; }
+    std::atomic<int> reads{0};
+};
+
+TEST_F(CompressionServiceTest, ARequestCancelledWhileWorkingEndsCancelledWithoutOutputOrCallback)
+{
+    for (bool inflating : {false, true})
+    {
+        SCOPED_TRACE(inflating ? "inflate" : "deflate");
+        RefPtr<StalledData> source(new StalledData());
+        RefPtr<StaticCompressionBuffer> buffer(StaticCompressionBuffer::Create(nullptr, 4096));
+        RefPtr<RecordingCallback> inflateCallback(new RecordingCallback());
+        RefPtr<GateCallback> deflateCallback(new GateCallback());
+        CompressionHandle* handle =
+            inflating ? CreateInflate(source.Get(), buffer.Get(), nullptr, inflateCallback.Get())
+                      : CreateDeflate(source.Get(), buffer.Get(), nullptr, deflateCallback.Get());
+        ASSERT_NE(handle, nullptr);
+        // The job thread keeps coming back to it (bounded wait for a few tries).
+        for (int i = 0; i < 5000 && source->reads.load() < 3; ++i)
+            platform::Sleep(1);
+        EXPECT_GE(source->reads.load(), 3);
+        EXPECT_TRUE(handle->IsBusy());
+        handle->Cancel();
+        ASSERT_TRUE(handle->Wait(kWaitMs));
+        EXPECT_EQ(handle->GetResult(), kResultCancelled);
+        EXPECT_EQ(handle->GetOutputSize(), 0u);
+        EXPECT_EQ(handle->GetOutputData(), nullptr);
+        handle->Release();
+        EXPECT_EQ(inflateCallback->calls.load(), 0);
+        EXPECT_EQ(deflateCallback->m_result, kResultPending);
+    }
 }
 } // namespace
 } // namespace vorta::compression
