@@ -1,6 +1,8 @@
 #pragma once
-// The framework's compression service: blocks of memory are deflated or inflated (zlib streams)
-// on two framework threads of the service's own. The job server "vorta::compression::job" does
+// The framework's compression service: data is deflated into, or inflated from, the service's
+// container (a 16-byte header and a chain of blocks of at most 256 KiB of input each, every block
+// a zlib stream or its raw bytes when zlib would not shrink them) on two framework threads of the
+// service's own. The job server "vorta::compression::job" does
 // the work of each request; the callback server "vorta::compression::callback" runs the
 // completion callbacks. Callers make a handle over their memory, then poll or wait on it.
 //
