@@ -59,6 +59,11 @@ bool LoadResource(std::int32_t, const void* data, std::uint64_t size)
     return data != nullptr && size != 0;
 }
 
+bool NeedsShaderPack()
+{
+    return false;
+}
+
 void MarkShaderPackLoaded()
 {
     g_shaderPackLoaded.store(true, std::memory_order_release);

@@ -52,6 +52,9 @@ bool HasPendingWork();
 bool IsReady();
 // Loads a resource from memory; false when it cannot (no data).
 bool LoadResource(std::int32_t kind, const void* data, std::uint64_t size);
+// False while there is no renderer: with nothing to load shaders into, start-up does not wait for
+// a shader pack.
+bool NeedsShaderPack();
 void MarkShaderPackLoaded();
 bool IsShaderPackLoaded();
 

@@ -593,6 +593,13 @@ bool RenderStage()
                                                         status.projection[i]);
             }
         }
+        if (!renderer::NeedsShaderPack())
+        {
+            NoticeOnce(g_shaderNoticed, "render", "no renderer is built; start-up goes on without a shader pack");
+            renderer::MarkShaderPackLoaded();
+            g_renderState = 2;
+            return false;
+        }
         g_shaderPack = sys::File::Create(ShaderPackPath(status.graphicsQuality), 0);
         if (g_shaderPack != nullptr)
             (void)g_shaderPack->StartRead();

@@ -36,7 +36,7 @@ int RunAndWait(pid_t child, std::chrono::seconds limit)
 
 // Runs the game in a fresh folder of its own (download folder, settings, instance lock) for 30
 // frames; its log goes to "log.txt" there. With `shaderPack`, the folder's data root holds a
-// shader pack, so start-up can stage past the "render" row.
+// shader pack file, which changes nothing while no renderer is built.
 struct GameRun
 {
     int exitCode = -2;
@@ -98,22 +98,18 @@ GameRun RunGame(bool shaderPack)
     return run;
 }
 
-TEST(HeadlessRun, WithoutDataTheGameRunsItsFramesWaitingForTheShaderPackAndExitsWithZero)
+TEST(HeadlessRun, WithoutARendererStartUpStagesEveryRowAndTheGameExitsWithZero)
 {
-    const GameRun run = RunGame(false);
-    EXPECT_EQ(run.exitCode, 0) << run.log;
-    EXPECT_TRUE(run.madeDownloadFolder);
-    EXPECT_NE(run.log.find("the shader pack cannot be loaded"), std::string::npos) << run.log;
-    // Start-up is held at the "render" row: the "movie" row is never staged.
-    EXPECT_EQ(run.log.find("movies are skipped"), std::string::npos) << run.log;
-}
-
-TEST(HeadlessRun, WithAShaderPackStartUpStagesEveryRowAndTheGameExitsWithZero)
-{
-    const GameRun run = RunGame(true);
-    EXPECT_EQ(run.exitCode, 0) << run.log;
-    EXPECT_EQ(run.log.find("the shader pack cannot be loaded"), std::string::npos) << run.log;
-    EXPECT_NE(run.log.find("movies are skipped"), std::string::npos) << run.log;
-    EXPECT_NE(run.log.find("no match-mode listener"), std::string::npos) << run.log;
+    for (const bool shaderPack : {false, true})
+    {
+        SCOPED_TRACE(shaderPack ? "with a shader pack file" : "without data");
+        const GameRun run = RunGame(shaderPack);
+        EXPECT_EQ(run.exitCode, 0) << run.log;
+        EXPECT_TRUE(run.madeDownloadFolder);
+        EXPECT_NE(run.log.find("start-up goes on without a shader pack"), std::string::npos) << run.log;
+        // The rows after "render" are staged.
+        EXPECT_NE(run.log.find("movies are skipped"), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("no match-mode listener"), std::string::npos) << run.log;
+    }
 }
 } // namespace
