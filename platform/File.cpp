@@ -1,8 +1,10 @@
 #include "platform/File.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -292,6 +294,49 @@ bool GetPathTimes(const char* path, Times* times, int* error)
         return false;
     }
     FillTimes(info, times);
+    return true;
+}
+
+bool ListDirectory(const char* path, std::vector<DirectoryEntry>* entries, int* error)
+{
+    SetError(error, 0);
+    if (path == nullptr || entries == nullptr)
+    {
+        SetError(error, EINVAL);
+        return false;
+    }
+    std::string folder = ToSystemPath(path);
+    if (folder.empty())
+        folder = ".";
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr)
+    {
+        SetError(error, errno);
+        return false;
+    }
+    entries->clear();
+    if (folder.back() != '/')
+        folder += '/';
+    while (struct dirent* found = ::readdir(directory))
+    {
+        std::string name = found->d_name;
+        if (name == "." || name == "..")
+            continue;
+        DirectoryEntry entry;
+        struct stat info
+        {
+        };
+        if (::stat((folder + name).c_str(), &info) == 0)
+        {
+            entry.isDirectory = S_ISDIR(info.st_mode);
+            entry.isRegular = S_ISREG(info.st_mode);
+        }
+        entry.name = std::move(name);
+        entries->push_back(std::move(entry));
+    }
+    ::closedir(directory);
+    std::sort(entries->begin(), entries->end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
     return true;
 }
 

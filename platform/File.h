@@ -4,6 +4,7 @@
 // result codes. Every path given here may carry backslashes from data: they are read as slashes.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform
 {
@@ -63,6 +64,16 @@ struct Times
 };
 bool GetTimes(int descriptor, Times* times, int* error);
 bool GetPathTimes(const char* path, Times* times, int* error);
+
+// The entries of a folder without "." and "..", sorted by name (bytes) so that listings do not
+// depend on the file system's order. False (with the errno value) when it cannot be read.
+struct DirectoryEntry
+{
+    std::string name;
+    bool isDirectory = false;
+    bool isRegular = false;
+};
+bool ListDirectory(const char* path, std::vector<DirectoryEntry>* entries, int* error);
 
 // The process's working folder, with a trailing slash.
 bool GetCurrentDirectory(std::string& folder);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <vector>
 
 namespace vorta
 {
@@ -139,9 +140,49 @@ Result FolderBackend::OpenFile(RefPtr<BackendFile>* file, std::string_view path,
     return result::kOk;
 }
 
-Result FolderBackend::OpenDir(RefPtr<BackendDir>*, std::string_view)
+namespace
 {
-    return result::kFileIoNotFound;
+// The folder is read once when opened and handed out in batches; names stay valid while it lives.
+class FolderDir final : public BackendDir
+{
+public:
+    explicit FolderDir(std::vector<platform::file::DirectoryEntry> entries) : m_entries(std::move(entries)) {}
+
+    bool ReadEntries(DirEntry* entries, std::uint32_t capacity, std::uint32_t* count) override
+    {
+        *count = 0;
+        if (m_next >= m_entries.size())
+            return true;
+        while (*count < capacity && m_next < m_entries.size())
+        {
+            const platform::file::DirectoryEntry& found = m_entries[m_next++];
+            DirEntry& entry = entries[(*count)++];
+            entry = DirEntry();
+            entry.name = found.name.c_str();
+            entry.nameLength = static_cast<std::uint32_t>(found.name.size());
+            entry.type = found.isDirectory ? kTypeDirectory : (found.isRegular ? kTypeFile : 0);
+        }
+        return false;
+    }
+
+private:
+    std::vector<platform::file::DirectoryEntry> m_entries;
+    std::size_t m_next = 0;
+};
+} // namespace
+
+Result FolderBackend::OpenDir(RefPtr<BackendDir>* directory, std::string_view path)
+{
+    if (directory == nullptr)
+        return result::kFileIoBadArgument;
+    std::string systemPath;
+    if (!FolderBackend::MakeSystemPath(m_root, path, &systemPath))
+        return result::kFileIoBadArgument;
+    std::vector<platform::file::DirectoryEntry> entries;
+    if (!platform::file::ListDirectory(systemPath.c_str(), &entries, nullptr))
+        return result::kFileIoNotFound;
+    *directory = RefPtr<BackendDir>(new FolderDir(std::move(entries)));
+    return result::kOk;
 }
 
 Result FolderBackend::StatPath(StatRecord* record, std::string_view path)

@@ -16,6 +16,7 @@ namespace
 {
 // Parked jobs are retried after this long when nothing else wakes the worker.
 constexpr std::uint32_t kParkedRetryMs = 1;
+constexpr std::uint32_t kParkedRetrySteps = 64;
 } // namespace
 
 void Job::Cancel()
@@ -194,13 +195,25 @@ void Queue::AppendLocked(Job* job)
 void Queue::RunWorker()
 {
     std::vector<Job*> parked;
+    std::uint32_t sinceRetry = 0;
     for (;;)
     {
         Job* job = nullptr;
         bool stopping = false;
+        // A busy queue must not starve its parked jobs: give them another turn on every wake-up and
+        // after a run of other jobs.
+        bool retryParked =
+            !parked.empty() && (++sinceRetry >= kParkedRetrySteps || m_wake.TryWait() == result::kOk);
         {
             ScopedLock lock(m_lock);
             stopping = m_stopping;
+            if (retryParked)
+            {
+                for (Job* waiting : parked)
+                    AppendLocked(waiting);
+                parked.clear();
+                sinceRetry = 0;
+            }
             if (!stopping)
                 job = TakeLocked();
             m_requests = 0;

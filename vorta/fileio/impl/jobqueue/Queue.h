@@ -79,6 +79,8 @@ public:
     // 0x4000002 (job cancelled) for a priority above 4, 0x400000c (cancelled) once stopping.
     Result Push(Job* job, std::uint32_t priority);
     void Request(std::uint32_t bits);
+    // Wakes the worker so that parked jobs are looked at again at once.
+    void Wake() { m_wake.Signal(); }
 
     // The worker's loop (also usable on a thread of the caller's for tests).
     void RunWorker();
