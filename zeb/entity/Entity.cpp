@@ -318,12 +318,19 @@ void Entity::DropReference(Entity* entity)
 
 bool Entity::TryAddReference(Entity* entity)
 {
-    if (AtomicIncrement(&entity->m_refCount) < 0)
+    // Never touches a negative count: incrementing -1 and decrementing again would open a moment in
+    // which the count reads 0 and a second reader could revive an entity already being deleted.
+    std::int32_t count = AtomicLoad(&entity->m_refCount);
+    while (count >= 0)
     {
-        AtomicDecrement(&entity->m_refCount);
-        return false;
+        const std::int32_t seen = AtomicCompareExchange(&entity->m_refCount, count, count + 1);
+        if (seen == count)
+        {
+            return true;
+        }
+        count = seen;
     }
-    return true;
+    return false;
 }
 
 void EntityPtr::Reset(Entity* entity)

@@ -117,6 +117,7 @@ public:                                                                         
                                       nullptr, nullptr, nullptr, nullptr, category,                          \
                                       &::zeb::PendingClassSet::GetDefault());                                \
         static_assert(alignof(Class) <= ::zeb::EntityInfo::kDefaultAlignment, "over-aligned entity class");  \
+        static_assert(sizeof(Class) <= 0xFFFF, "class information records sizes in 16 bits");                \
         return info;                                                                                         \
     }                                                                                                        \
     [[maybe_unused]] static const bool zebClassDeclared_##Class = (Class::ClassInfo(), true)
