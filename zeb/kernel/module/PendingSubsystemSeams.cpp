@@ -33,31 +33,6 @@ void PendingSubsystemModule::Start()
 }
 } // namespace impl
 
-// ---- File layer --------------------------------------------------------------------------------
-
-FioModule& FioModule::GetInstance()
-{
-    static FioModule module;
-    return module;
-}
-
-FioModule::FioModule() : PendingSubsystemModule("Fio", "file layer")
-{
-    AddDependency(KernelModule::kName);
-}
-
-FsModule& FsModule::GetInstance()
-{
-    static FsModule module;
-    return module;
-}
-
-FsModule::FsModule() : PendingSubsystemModule("Fs", "file layer")
-{
-    AddDependency(KernelModule::kName);
-    AddDependency("Fio");
-}
-
 // ---- Entity model ------------------------------------------------------------------------------
 
 CoreModule& CoreModule::GetInstance()

@@ -1,10 +1,12 @@
 #pragma once
-// Stand-ins for the engine pieces whose subsystems are not built yet: the file layer ("Fio", "Fs"),
-// the entity model's core module ("ZebCore") and core framework, the actor collector's level table,
-// the network client ("Nio", "Ncl") and the spatial graph ("Graphx"). Each keeps the names, the
-// declared dependencies and the calls the engine framework and the start-up rely on, and nothing
-// more: a stand-in module's start only says once in the log that its subsystem is not built yet.
-// Each section moves to its own subsystem, under the same names, when that subsystem is written.
+// Stand-ins for the engine pieces whose subsystems are not built yet: the entity model's core module
+// ("ZebCore") and core framework, the actor collector's level table, the network client ("Nio", "Ncl") and
+// the spatial graph ("Graphx"). Each keeps the names, the declared dependencies and the calls the engine
+// framework and the start-up rely on, and nothing more: a stand-in module's start only says once in the log
+// that its subsystem is not built yet. Each section moves to its own subsystem, under the same names, when
+// that subsystem is written.
+#include "zeb/fio/FioModule.h"
+#include "zeb/fs/FsModule.h"
 #include "zeb/kernel/module/Framework.h"
 #include "zeb/kernel/module/Module.h"
 #include "zeb/kernel/text/KernelString.h"
@@ -37,26 +39,6 @@ private:
 // Writes one line to the log (standard error) and to the debug trace.
 void WritePendingSubsystemNotice(const char* format, ...);
 } // namespace impl
-
-// ---- File layer --------------------------------------------------------------------------------
-
-class FioModule final : public impl::PendingSubsystemModule
-{
-public:
-    static FioModule& GetInstance();
-
-private:
-    FioModule();
-};
-
-class FsModule final : public impl::PendingSubsystemModule
-{
-public:
-    static FsModule& GetInstance();
-
-private:
-    FsModule();
-};
 
 // ---- Entity model ------------------------------------------------------------------------------
 
