@@ -46,7 +46,7 @@ Status JobRead::Execute()
             return status;
         if (fileJob->result != result::kOk)
         {
-            result = fileJob->result;
+            result = fileJob->result.load();
             return jobqueue::kStatusDone;
         }
         if (!m_callback)

@@ -52,7 +52,7 @@ public:
     void Complete();
 
     Job* next = nullptr;
-    Result result = 0;
+    std::atomic<Result> result{0}; // read by handles on other threads
     std::atomic<std::int32_t> abortRequested{0};
     std::atomic<std::int32_t> done{0};
     std::uint8_t mayExceedBudget = 0;
