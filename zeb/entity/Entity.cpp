@@ -1,6 +1,8 @@
 #include "zeb/entity/Entity.h"
 
+#include "zeb/entity/DynamicPropertyTable.h"
 #include "zeb/entity/EntityDeclaration.h"
+#include "zeb/entity/EntityErrors.h"
 #include "zeb/entity/EntityInfo.h"
 #include "zeb/kernel/system/Atomic.h"
 #include "zeb/kernel/text/KernelString.h"
@@ -428,6 +430,8 @@ Entity::Entity(EntityHandle& handleSlot)
 
 Entity::~Entity()
 {
+    DeleteDynamicPropertyTable(m_dynamicProperties);
+    m_dynamicProperties = nullptr;
     impl::HandlerT<Entity>* handler = m_handle.GetHandler();
     if (handler != nullptr && handler->GetTarget() == this)
     {
@@ -531,30 +535,107 @@ Value DefaultValueOf(const PropertyInfo& property)
 PropertyInfo* Entity::FindProperty(std::uint64_t nameHash) const
 {
     const EntityInfo* info = GetClassInfo();
-    return info != nullptr ? info->FindProperty(nameHash) : nullptr;
+    if (PropertyInfo* declared = info != nullptr ? info->FindProperty(nameHash) : nullptr)
+    {
+        return declared;
+    }
+    return FindDynamicProperty(nameHash);
 }
 
 PropertyInfo* Entity::FindScriptProperty(std::uint64_t scriptNameHash) const
 {
+    if (PropertyInfo* dynamic = FindDynamicProperty(scriptNameHash))
+    {
+        return dynamic;
+    }
     const EntityInfo* info = GetClassInfo();
     PropertyInfo* property = info != nullptr ? info->FindScriptProperty(scriptNameHash) : nullptr;
     return property != nullptr && property->GetAccessor() != nullptr ? property : nullptr;
 }
 
-bool Entity::HasProperty(const PropertyInfo& property) const
+bool Entity::IsDeclaredProperty(const PropertyInfo& property) const
 {
-    return FindProperty(property.GetName().GetHash()) == &property;
+    const EntityInfo* info = GetClassInfo();
+    return info != nullptr && info->FindProperty(property.GetName().GetHash()) == &property;
+}
+
+bool Entity::IsOwnDynamicProperty(const PropertyInfo* property) const
+{
+    if (m_dynamicProperties == nullptr)
+    {
+        return property == nullptr;
+    }
+    return property != nullptr && m_dynamicProperties->Find(StringId(property->GetName().GetHash())) == property;
+}
+
+PropertyInfo* Entity::FindDynamicProperty(std::uint64_t nameHash) const
+{
+    return m_dynamicProperties != nullptr ? m_dynamicProperties->Find(StringId(nameHash)) : nullptr;
+}
+
+ErrorCode Entity::AddDynamicProperty(std::uint32_t type, const String& name, std::uint32_t arraySize,
+                                     std::uint32_t container)
+{
+    const std::uint64_t hash = name.GetId().value;
+    const EntityInfo* info = GetClassInfo();
+    const PropertyInfo* scripted = info != nullptr ? info->FindScriptProperty(hash) : nullptr;
+    if (FindDynamicProperty(hash) != nullptr || (scripted != nullptr && scripted->GetAccessor() != nullptr) ||
+        (info != nullptr && info->FindProperty(hash) != nullptr))
+    {
+        return kErrorPropertyNameTaken;
+    }
+    if (m_dynamicProperties == nullptr)
+    {
+        m_dynamicProperties = new (std::nothrow) DynamicPropertyTable;
+        if (m_dynamicProperties == nullptr)
+        {
+            return kErrorOutOfMemory;
+        }
+    }
+    return m_dynamicProperties->AddProperty(type, name, arraySize, container);
+}
+
+const char* Entity::StorageBaseOf(const PropertyInfo& property) const
+{
+    if (m_dynamicProperties != nullptr && IsOwnDynamicProperty(&property))
+    {
+        return static_cast<const char*>(m_dynamicProperties->GetBlock());
+    }
+    if (IsDeclaredProperty(property) && property.GetStorage() == PropertyInfo::kInstance &&
+        (property.GetFlags() & PropertyInfo::kFlagAccessorOnly) == 0)
+    {
+        return reinterpret_cast<const char*>(this);
+    }
+    return nullptr;
+}
+
+Value Entity::GetPropertyValue(const PropertyInfo& property, std::uint32_t index)
+{
+    if (m_dynamicProperties != nullptr && IsOwnDynamicProperty(&property))
+    {
+        return ReadPropertyElement(property, index);
+    }
+    if (IsDeclaredProperty(property))
+    {
+        Value value{std::int32_t{0}};
+        const bool handlerOnly = (property.GetFlags() & PropertyInfo::kFlagAccessorOnly) != 0;
+        if (ReadElementCheck(property, index, value) || handlerOnly)
+        {
+            return value;
+        }
+    }
+    return ReadPropertyElement(property, index);
 }
 
 Value Entity::ReadPropertyElement(const PropertyInfo& property, std::uint32_t index) const
 {
     Value result = DefaultValueOf(property);
-    if (!HasProperty(property) || property.GetStorage() != PropertyInfo::kInstance ||
-        (property.GetFlags() & PropertyInfo::kFlagAccessorOnly) != 0)
+    const char* base = StorageBaseOf(property);
+    if (base == nullptr)
     {
         return result;
     }
-    const char* storage = reinterpret_cast<const char*>(this) + property.GetOffset();
+    const char* storage = base + property.GetOffset();
     VisitElementType(property.GetType(),
                      [&](auto* tag)
                      {
@@ -581,12 +662,12 @@ Value Entity::ReadPropertyElement(const PropertyInfo& property, std::uint32_t in
 Value Entity::GetListElementValue(const PropertyInfo& property, std::uint32_t position) const
 {
     Value result = DefaultValueOf(property);
-    if (property.GetContainer() != PropertyInfo::kList || !HasProperty(property) ||
-        (property.GetFlags() & PropertyInfo::kFlagAccessorOnly) != 0)
+    const char* base = StorageBaseOf(property);
+    if (property.GetContainer() != PropertyInfo::kList || base == nullptr)
     {
         return result;
     }
-    const char* storage = reinterpret_cast<const char*>(this) + property.GetOffset();
+    const char* storage = base + property.GetOffset();
     VisitElementType(property.GetType(),
                      [&](auto* tag)
                      {
@@ -607,14 +688,139 @@ Value Entity::GetListElementValue(const PropertyInfo& property, std::uint32_t po
 
 std::uint32_t Entity::GetStoredCount(const PropertyInfo& property) const
 {
+    const char* base = StorageBaseOf(property);
     if (property.GetType() >= kPropertyTypeCount || property.GetType() == kTypePropertyInfo ||
-        !HasProperty(property) || (property.GetFlags() & PropertyInfo::kFlagAccessorOnly) != 0)
+        base == nullptr)
     {
         return 0;
     }
     std::uint32_t count = 0;
-    std::memcpy(&count, reinterpret_cast<const char*>(this) + property.GetOffset(), sizeof(count));
+    std::memcpy(&count, base + property.GetOffset(), sizeof(count));
     return count;
+}
+
+std::uint32_t Entity::GetPropertyElementCount(const PropertyInfo& property)
+{
+    const bool dynamic = m_dynamicProperties != nullptr && IsOwnDynamicProperty(&property);
+    const bool declared = !dynamic && IsDeclaredProperty(property);
+    if (!dynamic && !declared)
+    {
+        return 0;
+    }
+    if (declared && property.GetAccessor() != nullptr && property.GetAccessor()->handler != nullptr)
+    {
+        std::uint32_t count = 0;
+        if (property.GetAccessor()->CallSize(*this, count))
+        {
+            return count;
+        }
+    }
+    if (property.GetContainer() == PropertyInfo::kStaticArray)
+    {
+        return property.GetArraySize();
+    }
+    const char* base = StorageBaseOf(property);
+    return base != nullptr ? property.GetElementCount(base) : 0;
+}
+
+// ---- Accessor checks ---------------------------------------------------------------------------
+
+bool Entity::ReadElementCheck(const PropertyInfo& property, std::uint32_t index, Value& value)
+{
+    const PropertyAccessor* accessor = property.GetAccessor();
+    if (accessor == nullptr)
+    {
+        return false;
+    }
+    if (!accessor->IsReadable())
+    {
+        value = DefaultValueOf(property);
+        return true;
+    }
+    if (accessor->CallGetAt(*this, static_cast<std::int32_t>(index), value))
+    {
+        return true;
+    }
+    return index == 0 && accessor->CallGet(*this, value);
+}
+
+bool Entity::ReadKeyCheck(const PropertyInfo& property, const String& key, Value& value)
+{
+    const PropertyAccessor* accessor = property.GetAccessor();
+    if (accessor == nullptr)
+    {
+        return false;
+    }
+    if (!accessor->IsReadable())
+    {
+        value = DefaultValueOf(property);
+        return true;
+    }
+    return accessor->CallGetKey(*this, key, value);
+}
+
+bool Entity::WriteElementCheck(const PropertyInfo& property, std::uint32_t index, const Value& value,
+                               bool /*force*/)
+{
+    const PropertyAccessor* accessor = property.GetAccessor();
+    if (accessor == nullptr)
+    {
+        return false;
+    }
+    if (!accessor->IsWritable())
+    {
+        return true;
+    }
+    if (accessor->CallSetAt(*this, static_cast<std::int32_t>(index), value))
+    {
+        return true;
+    }
+    return index == 0 && accessor->CallSet(*this, value);
+}
+
+bool Entity::WriteKeyCheck(const PropertyInfo& property, const String& key, const Value& value,
+                           bool /*force*/)
+{
+    const PropertyAccessor* accessor = property.GetAccessor();
+    if (accessor == nullptr)
+    {
+        return false;
+    }
+    if (!accessor->IsWritable())
+    {
+        return true;
+    }
+    return accessor->CallSetKey(*this, key, value);
+}
+
+bool Entity::AppendCheck(const PropertyInfo& property, const Value& value)
+{
+    const PropertyAccessor* accessor = property.GetAccessor();
+    if (accessor == nullptr)
+    {
+        return false;
+    }
+    if (!accessor->IsWritable())
+    {
+        return true;
+    }
+    if (accessor->handler == nullptr)
+    {
+        return false;
+    }
+    std::uint32_t count = 0;
+    if ((property.GetFlags() & PropertyInfo::kFlagAccessorOnly) != 0)
+    {
+        if (!accessor->CallSize(*this, count))
+        {
+            return false;
+        }
+    }
+    else
+    {
+        count = GetStoredCount(property);
+    }
+    return accessor->CallInsertAt(*this, static_cast<std::int32_t>(count), value);
 }
 
 bool Entity::IsKindOf(const EntityInfo& info) const

@@ -8,6 +8,7 @@
 // took a reference meanwhile keeps the entity alive. While the count is -1 the entity is being
 // deleted and handles refuse to resolve to it.
 #include "zeb/entity/EntityMemory.h"
+#include "zeb/kernel/ErrorCode.h"
 #include "zeb/kernel/job/SharedObject.h"
 #include "zeb/reflection/string/Path.h"
 #include "zeb/reflection/string/String.h"
@@ -18,6 +19,7 @@
 
 namespace zeb
 {
+class DynamicPropertyTable;
 class Entity;
 class PropertyInfo;
 class Value;
@@ -207,15 +209,31 @@ public:
     std::int32_t GetRefCount() const { return m_refCount; }
 
     // ---- Property lookups and element reads ----
-    // The property of that name hash declared by the class or a super class; null when none.
+    // The property of that name hash declared by the class or a super class, else the entity's own
+    // dynamic property of that name; null when none.
     PropertyInfo* FindProperty(std::uint64_t nameHash) const;
-    // The property scripts reach under that name hash: only one with an accessor; null when none.
+    // The property scripts reach under that name hash: the dynamic property of that name, else the
+    // class's script property when it has an accessor; null when none.
     PropertyInfo* FindScriptProperty(std::uint64_t scriptNameHash) const;
     // Whether the descriptor is the one the entity's class declares under its name.
-    bool HasProperty(const PropertyInfo& property) const;
+    bool HasProperty(const PropertyInfo& property) const { return IsDeclaredProperty(property); }
+    bool IsDeclaredProperty(const PropertyInfo& property) const;
+    // With a dynamic table: whether the table holds this very descriptor; without: true only for null.
+    bool IsOwnDynamicProperty(const PropertyInfo* property) const;
+    PropertyInfo* FindDynamicProperty(std::uint64_t nameHash) const;
+    DynamicPropertyTable* GetDynamicProperties() const { return m_dynamicProperties; }
+
+    // Adds a property to this entity alone. 0x84e89003 when a dynamic property of that name exists,
+    // the class declares one, or the class has a script property of that name with an accessor.
+    ErrorCode AddDynamicProperty(std::uint32_t type, const String& name, std::uint32_t arraySize,
+                                 std::uint32_t container);
+
+    // The element read with the accessor taking part: own dynamic properties directly; declared
+    // properties through the read check (handler-only ones give int32 0 when it does not answer).
+    Value GetPropertyValue(const PropertyInfo& property, std::uint32_t index);
     // The stored element without accessor participation: an element of a StaticArray or DynamicArray
     // property the entity has; the default value of the type for anything else (other containers,
-    // indexes out of range, properties of other classes, "PropertyInfo").
+    // indexes out of range, properties of other entities, "PropertyInfo").
     Value ReadPropertyElement(const PropertyInfo& property, std::uint32_t index) const;
     // The element at a position of a List property, counted from the head; the default value of the
     // type when the list is shorter or the property is not a List of this entity.
@@ -223,6 +241,23 @@ public:
     // The first 32-bit word of the property's storage (a DynamicArray's element count); 0 for
     // "PropertyInfo" properties and properties the entity does not have.
     std::uint32_t GetStoredCount(const PropertyInfo& property) const;
+    // The element count: the handler's size for a declared property whose accessor answers, else the
+    // array size of a StaticArray or the stored count of the other containers; 0 for properties the
+    // entity does not have.
+    std::uint32_t GetPropertyElementCount(const PropertyInfo& property);
+
+    // ---- Accessor checks (false for a property without accessor) ----
+    // True when `value` is the result: the handler answered, or the accessor is not readable (the
+    // default value of the type).
+    bool ReadElementCheck(const PropertyInfo& property, std::uint32_t index, Value& value);
+    bool ReadKeyCheck(const PropertyInfo& property, const String& key, Value& value);
+    // True when the storage must not be touched: the write is refused (not writable) or the handler
+    // did it. The force flag does not change the answer.
+    bool WriteElementCheck(const PropertyInfo& property, std::uint32_t index, const Value& value, bool force);
+    bool WriteKeyCheck(const PropertyInfo& property, const String& key, const Value& value, bool force);
+    // Asked before appending to a DynamicArray property with an accessor: true when the caller must
+    // not append (refused, or done by the handler).
+    bool AppendCheck(const PropertyInfo& property, const Value& value);
 
     // Taking and dropping references (the protocol of EntityPtr).
     static void AddReference(Entity* entity);
@@ -231,8 +266,13 @@ public:
     static bool TryAddReference(Entity* entity);
 
 private:
+    // The storage base of a property of this entity: its dynamic block or the entity; null when the
+    // entity has neither.
+    const char* StorageBaseOf(const PropertyInfo& property) const;
+
     EntityHandle m_handle;
-    volatile std::int32_t m_refCount = 0; // -1 while being deleted
+    DynamicPropertyTable* m_dynamicProperties = nullptr; // owned; made with the first dynamic property
+    volatile std::int32_t m_refCount = 0;                // -1 while being deleted
 };
 
 // A reference to an entity by handle, with where the entity lives so that it can be found when the

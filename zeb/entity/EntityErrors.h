@@ -10,4 +10,6 @@ constexpr ErrorCode kErrorPropertyNameTaken = static_cast<ErrorCode>(0x84e89003)
 constexpr ErrorCode kErrorClassNameTaken = static_cast<ErrorCode>(0x84e89004);
 // No enumeration item or property type has that name.
 constexpr ErrorCode kErrorUnknownName = static_cast<ErrorCode>(0x84e89007);
+// Memory ran out (the framework's base code).
+constexpr ErrorCode kErrorOutOfMemory = static_cast<ErrorCode>(0x1000005);
 } // namespace zeb

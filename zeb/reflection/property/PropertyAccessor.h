@@ -8,8 +8,11 @@
 
 namespace zeb
 {
+class Entity;
 class PropertyInfo;
 class PropertyEventHandler;
+class String;
+class Value;
 struct EntityInfo;
 
 struct PropertyAccessor
@@ -31,6 +34,20 @@ struct PropertyAccessor
 
     bool IsReadable() const { return (flags & kReadable) != 0; }
     bool IsWritable() const { return (flags & kWritable) != 0; }
+
+    // Calls of the handler's hooks for an entity (index 0 for the whole property, -1 with a key).
+    // Each answers whether the handler handled the request; false without a handler.
+    bool CallGet(Entity& entity, Value& value) const;
+    bool CallGetAt(Entity& entity, std::int32_t index, Value& value) const;
+    bool CallGetKey(Entity& entity, const String& key, Value& value) const;
+    bool CallSet(Entity& entity, const Value& value) const;
+    bool CallSetAt(Entity& entity, std::int32_t index, const Value& value) const;
+    bool CallSetKey(Entity& entity, const String& key, const Value& value) const;
+    bool CallInsertAt(Entity& entity, std::int32_t index, const Value& value) const;
+    bool CallInsertKey(Entity& entity, const String& key, const Value& value) const;
+    bool CallRemoveAt(Entity& entity, std::int32_t index) const;
+    bool CallRemoveKey(Entity& entity, const String& key) const;
+    bool CallSize(Entity& entity, std::uint32_t& count) const;
 };
 
 // Read and write modes of an access string: 'r' read 1, 'R' read 2, 'w' write 1, 'W' write 2; other
