@@ -4,6 +4,7 @@
 #include "zeb/entity/EntityDeclaration.h"
 #include "zeb/entity/EntityErrors.h"
 #include "zeb/entity/EntityInfo.h"
+#include "zeb/entity/PropertyListeners.h"
 #include "zeb/kernel/system/Atomic.h"
 #include "zeb/kernel/text/KernelString.h"
 #include "zeb/kernel/thread/SpinLock.h"
@@ -430,6 +431,8 @@ Entity::Entity(EntityHandle& handleSlot)
 
 Entity::~Entity()
 {
+    delete m_listeners;
+    m_listeners = nullptr;
     DeleteDynamicPropertyTable(m_dynamicProperties);
     m_dynamicProperties = nullptr;
     impl::HandlerT<Entity>* handler = m_handle.GetHandler();
@@ -565,7 +568,8 @@ bool Entity::IsOwnDynamicProperty(const PropertyInfo* property) const
     {
         return property == nullptr;
     }
-    return property != nullptr && m_dynamicProperties->Find(StringId(property->GetName().GetHash())) == property;
+    return property != nullptr &&
+           m_dynamicProperties->Find(StringId(property->GetName().GetHash())) == property;
 }
 
 PropertyInfo* Entity::FindDynamicProperty(std::uint64_t nameHash) const

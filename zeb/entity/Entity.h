@@ -20,6 +20,8 @@
 namespace zeb
 {
 class DynamicPropertyTable;
+struct PropertyChangeEvent;
+struct PropertyListenerTable;
 class Entity;
 class PropertyInfo;
 class Value;
@@ -136,6 +138,7 @@ public:
     void Reset(Entity* entity);
     Entity* Get() const { return m_entity.load(std::memory_order_acquire); }
     Entity* operator->() const { return Get(); }
+    Entity& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const EntityPtr& other) const { return Get() == other.Get(); }
 
@@ -200,8 +203,24 @@ public:
     virtual const EntityInfo* GetClassInfo() const { return &ClassInfo(); }
     // Called by the last release of an entity pointer; the base deletes the entity.
     virtual void DeleteThis() { delete this; }
+    // Hooks of a listener: before and after a watched property changes; nothing in the base.
+    virtual void OnPropertyChanging(const PropertyChangeEvent& /*event*/) {}
+    virtual void OnPropertyChanged(const PropertyChangeEvent& /*event*/) {}
     // Readiness of the entity's data; false in the base.
     virtual bool IsReady() const { return false; }
+
+    // ---- Change listeners ----
+    // Registers the listener for a property the class declares (or "*" for all): 0x84e89008 for an
+    // unknown property, 0x84e89036 when the listener is registered already.
+    ErrorCode AddPropertyListener(const String& propertyName, const Entity& listener);
+    // 0x84e89037 when there is no such registration.
+    ErrorCode RemovePropertyListener(const String& propertyName, const Entity& listener);
+    ErrorCode AddAllPropertiesListener(const Entity& listener);
+    ErrorCode RemoveAllPropertiesListener(const Entity& listener);
+    // Tells the live listeners: first those of "*" (from a snapshot), then those of the property's
+    // name that are not also "*" listeners, each in registration order.
+    void NotifyPropertyChanging(const PropertyChangeEvent& event) const;
+    void NotifyPropertyChanged(const PropertyChangeEvent& event) const;
 
     // Whether the class is `info` or derives from it.
     bool IsKindOf(const EntityInfo& info) const;
@@ -271,7 +290,10 @@ private:
     const char* StorageBaseOf(const PropertyInfo& property) const;
 
     EntityHandle m_handle;
+    void Notify(const PropertyChangeEvent& event, bool changed) const;
+
     DynamicPropertyTable* m_dynamicProperties = nullptr; // owned; made with the first dynamic property
+    PropertyListenerTable* m_listeners = nullptr;        // owned; made with the first registration
     volatile std::int32_t m_refCount = 0;                // -1 while being deleted
 };
 
