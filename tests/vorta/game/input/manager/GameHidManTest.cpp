@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -379,5 +381,40 @@ TEST_F(GameHidManTest, InstalledIntoTheSeam)
     EXPECT_EQ(layer.initializeGameManager(made), vh::kHidNoFactory);
     made->Release();
     vorta::hid::seam::SetInputLayer(saved);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GameHidManTest, MapsAndMasksSetFromAnotherThreadWhileUpdating)
+{
+    m_fake->Plug(0, 2, 16, 2, 4, 0);
+    m_fake->Plug(1, 2, 16, 2, 4, 0);
+    std::atomic<bool> stop{false};
+    std::thread setter(
+        [&]
+        {
+            static const char* const kMaps[] = {"", "B0K28", "B0B0X0X0", "B0K", "@XInput"};
+            for (std::uint32_t i = 0; i < 400 && !stop.load(); ++i)
+            {
+                m_man->SetButtonMap(i % 2, kMaps[i % 5]);
+                m_man->SetPadMask(i % 4);
+                m_man->SetThreshold(i % 2, (i % 3) * 0.25f);
+            }
+        });
+    for (int i = 0; i < 400; ++i)
+    {
+        m_man->Update();
+        if (vg::Pad* pad = m_man->GetCombinedPad())
+            (void)pad->IsDown(0);
+    }
+    stop = true;
+    setter.join();
+    m_man->SetButtonMapAll("");
+    m_man->SetPadMask(3);
+    Ticks(4);
+    EXPECT_NE(m_man->GetPad(0), nullptr);
+    EXPECT_NE(m_man->GetPad(1), nullptr);
+    EXPECT_NE(m_man->GetCombinedPad(), nullptr);
 }
 } // namespace
