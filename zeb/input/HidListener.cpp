@@ -115,6 +115,8 @@ void PadListener::BeginOverride()
 void PadListener::EndOverride()
 {
     ScopedSpinLock guard(m_overrideLock);
+    if (m_override)
+        m_overrideEnded = true;
     m_override.reset();
 }
 
@@ -189,6 +191,7 @@ void PadListener::Consume(Tick now)
     m_released = 0;
 
     bool overridden = false;
+    bool ended = false;
     hid::PadState state;
     {
         ScopedSpinLock guard(m_overrideLock);
@@ -197,6 +200,8 @@ void PadListener::Consume(Tick now)
             overridden = true;
             state = *m_override;
         }
+        ended = m_overrideEnded;
+        m_overrideEnded = false;
     }
     // The pad's queued records are taken whether or not they are used, so an override's end does
     // not replay stale input.
@@ -206,6 +211,21 @@ void PadListener::Consume(Tick now)
     if (overridden)
     {
         hid::PadInputRecord record = hid::MakePadRecord(state, m_buttons & 0xFFFF);
+        record.frameTime = now;
+        m_held = 0;
+        Apply(record);
+        AddToHistory(record);
+        m_recordsThisFrame = 1;
+        return;
+    }
+    if (count == 0 && ended)
+    {
+        // The scripted state does not outlive the override: back to the pad's own last state.
+        hid::PadState real;
+        if (IsConnected())
+            HidListeners::GetLatest(GetIndex(), real);
+        real.readTime = now;
+        hid::PadInputRecord record = hid::MakePadRecord(real, m_buttons & 0xFFFF);
         record.frameTime = now;
         m_held = 0;
         Apply(record);

@@ -143,6 +143,7 @@ private:
     std::uint32_t m_buttons = 0;
     mutable SpinLock m_overrideLock;
     std::unique_ptr<hid::PadState> m_override;
+    bool m_overrideEnded = false; // the next update goes back to the real pad
     Tick m_pressTimes[16];
     Tick m_releaseTimes[16];
     SpinLock m_receiverLock;

@@ -190,10 +190,16 @@ TEST_F(HidListenerTest, OverrideGivesOneRecordPerFrame)
     }
     EXPECT_EQ(presses, 1u);
 
+    // The scripted buttons end with the override: back to the real pad's last state.
     pad->EndOverride();
     EXPECT_FALSE(pad->IsOverridden());
     pad->Update();
+    EXPECT_EQ(pad->GetRecordsThisFrame(), 1u);
+    EXPECT_EQ(pad->GetButtons() & 0xFFFF, 0x8u);
+    EXPECT_EQ(pad->GetReleased() & 0xFFFF, 0x1u);
+    pad->Update();
     EXPECT_EQ(pad->GetRecordsThisFrame(), 0u);
+    EXPECT_EQ(pad->GetButtons() & 0xFFFF, 0x8u);
 }
 
 TEST_F(HidListenerTest, RemovedPadReleasesWhatItHeld)
