@@ -45,10 +45,11 @@ struct NameMap
     std::map<std::string, PadListener*> names;
 };
 
+// Never destroyed: listeners deleted at process exit still look themselves up in it.
 NameMap& Names()
 {
-    static NameMap map;
-    return map;
+    static NameMap* map = new NameMap();
+    return *map;
 }
 } // namespace
 
@@ -82,7 +83,8 @@ PadListener::PadListener() : m_historyLength(hid::GetHistoryLength())
 
 PadListener::~PadListener()
 {
-    // No name may lead to a deleted listener.
+    // No name, registration or default may lead to a deleted listener.
+    HidDefaultListeners<PadListener>::Get().Forget(this);
     NameMap& map = Names();
     ScopedSpinLock guard(map.lock);
     for (auto it = map.names.begin(); it != map.names.end();)
@@ -379,6 +381,11 @@ void ClearKeyboardQueue()
     ++queue.batch;
 }
 
+KeyboardListener::~KeyboardListener()
+{
+    HidDefaultListeners<KeyboardListener>::Get().Forget(this);
+}
+
 void KeyboardListener::AppendCharacter(std::int32_t character)
 {
     if (m_text.size() == kTextCapacity)
@@ -475,6 +482,11 @@ void KeyboardListener::ClearText()
 // ---- Mouse ----------------------------------------------------------------------------------
 
 MouseListener::MouseListener() : m_width(hid::GetClientWidth()), m_height(hid::GetClientHeight()) {}
+
+MouseListener::~MouseListener()
+{
+    HidDefaultListeners<MouseListener>::Get().Forget(this);
+}
 
 void MouseListener::SetScreenSize(float width, float height)
 {

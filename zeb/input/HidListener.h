@@ -174,6 +174,7 @@ public:
     static constexpr std::uint32_t kTabWidth = 8;
 
     KeyboardListener() = default;
+    ~KeyboardListener() override;
     void Update() override;
 
     bool IsHeld(std::uint32_t key) const { return key < hid::kEngineKeyCount && m_held[key]; }
@@ -225,6 +226,7 @@ class MouseListener : public HidListener
 {
 public:
     MouseListener();
+    ~MouseListener() override;
     void Update() override;
     // `record` is a MouseRecord.
     void OnInput(const void* record) override;
@@ -308,6 +310,17 @@ public:
         delete listener;
     }
 
+    // A listener being deleted leaves the set and its default slot (it is not deleted again).
+    void Forget(T* listener)
+    {
+        m_listeners.Unregister(listener);
+        for (T*& slot : m_defaults)
+        {
+            if (slot == listener)
+                slot = nullptr;
+        }
+    }
+
     T* GetDefault(std::uint32_t index) const { return index < 16 ? m_defaults[index] : nullptr; }
 
     void DestroyAll()
@@ -316,6 +329,8 @@ public:
             slot = nullptr;
         m_listeners.DeleteAll();
     }
+
+    ~HidDefaultListeners() override { DestroyAll(); }
 
 private:
     HidDefaultListeners() = default;

@@ -125,6 +125,13 @@ TEST_F(HidListenerTest, DefaultsAndRegistration)
     EXPECT_EQ(zeb::FindPadListener("p1"), nullptr);
     EXPECT_EQ(pads.GetDefault(0), nullptr);
     EXPECT_EQ(zeb::FindPadListener("nobody"), nullptr);
+
+    // Deleted directly, a listener still leaves its set and its default slot.
+    PadListener* second = pads.GetDefault(1);
+    delete second;
+    EXPECT_EQ(pads.GetDefault(1), nullptr);
+    EXPECT_EQ(pads.GetListeners().GetRegistrationCount(1), 0u);
+    EXPECT_EQ(pads.GetListeners().GetListeners().size(), 3u);
 }
 
 TEST_F(HidListenerTest, RecordsBecomeHeldPressedAndReleased)
