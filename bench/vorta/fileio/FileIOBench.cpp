@@ -100,6 +100,31 @@ void BM_Queued200WarmCache(benchmark::State& state)
 }
 BENCHMARK(BM_Queued200WarmCache)->Unit(benchmark::kMillisecond);
 
+// All 200 reads posted at once and then waited for: the queue works while the caller posts.
+void BM_Queued200Posted(benchmark::State& state)
+{
+    StartWithBudget(0);
+    const auto names = Names();
+    DeviceId device{0, 0};
+    std::vector<File*> files(names.size());
+    for (auto _ : state)
+    {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            files[i] = OpenRead(PathArg::FromChars(names[i]), device, nullptr, nullptr, 0);
+        for (File* file : files)
+        {
+            file->Wait();
+            if (file->GetResult() != vorta::result::kOk || file->GetBytesRead() != kFileSize)
+                state.SkipWithError("queued read failed");
+            benchmark::DoNotOptimize(file->GetData());
+            file->Release();
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kFiles * static_cast<std::int64_t>(kFileSize));
+    StopSystem();
+}
+BENCHMARK(BM_Queued200Posted)->Unit(benchmark::kMillisecond);
+
 void BM_PlainRead200(benchmark::State& state)
 {
     const auto names = Names();
