@@ -1,8 +1,10 @@
 #include "main/spine/Members.h"
 
-#include "main/spine/Notice.h"
-
-#include <atomic>
+#include "main/boot/OtherListeners.h"
+#include "main/boot/OtherStage.h"
+#include "main/boot/SystemJobs.h"
+#include "main/spine/Rows.h"
+#include "vorta/game/dispatcher/Allocation.h"
 
 namespace main
 {
@@ -10,55 +12,53 @@ namespace members
 {
 namespace
 {
-std::atomic<bool> g_noticed{false};
-
-void Notice()
-{
-    NoticeOnce(g_noticed, "main",
-               "the system jobs and boot listeners are not built yet; the game loop runs without them");
+constexpr vorta::heap::HeapId kBootHeap{10};
 }
-} // namespace
 
 vorta::game::Job* CreateJobSystemStart()
 {
-    Notice();
-    return nullptr;
+    return vorta::game::impl::NewOnHeap<JobSystemStart>(kBootHeap);
 }
 
 vorta::game::Job* CreateJobSystemEnd()
 {
-    return nullptr;
+    return vorta::game::impl::NewOnHeap<JobSystemEnd>(kBootHeap);
 }
 
-vorta::game::Job* CreateMovieJob(bool)
+vorta::game::Job* CreateMovieJob(bool muted)
 {
-    return nullptr;
+    return vorta::game::impl::NewOnHeap<sys::MovieJob>(kBootHeap, muted);
 }
 
 bool OtherStage()
 {
-    Notice();
-    return true;
+    return main::OtherStage();
 }
 
 bool RequestInitListenerStop()
 {
-    return false;
+    return main::RequestInitListenerStop();
 }
 
 vorta::game::Job* TakePadWatchJob()
 {
-    return nullptr;
+    return main::TakePadWatchJob();
 }
 
 vorta::game::Listener* CreateQuitListener()
 {
-    return nullptr;
+    return vorta::game::impl::NewOnHeap<other::ListenerQuit>(kBootHeap);
 }
 
-bool HasQuitListenerFinished(const vorta::game::Listener*)
+bool HasQuitListenerFinished(const vorta::game::Listener* listener)
 {
-    return true;
+    if (listener == nullptr)
+        return true;
+    // Without a running game thread nobody will tick the listener to its end.
+    vorta::core::GameDriver* driver = GetGameDriverHolder().Get();
+    if (driver == nullptr || driver->HasEnded())
+        return true;
+    return static_cast<const other::ListenerQuit*>(listener)->IsDone();
 }
 } // namespace members
 } // namespace main

@@ -1,9 +1,7 @@
 #pragma once
 // The framework's own members of the game loop as the spine registers them: the system jobs of
 // the "START" and "LAST" phases, the movie job, the boot-time listeners of the "other" row and the
-// quit listener. They are not written yet: each creation answers null (said once in the log), the
-// "other" row's stage completes at once, and without a quit listener there is no game flow to
-// wait for. The creation functions keep their names when the members are written.
+// quit listener. Creation answers null only when heap 10 has no room.
 #include "vorta/game/dispatcher/Listener.h"
 
 namespace main
@@ -22,6 +20,7 @@ bool RequestInitListenerStop();
 vorta::game::Job* TakePadWatchJob();
 
 vorta::game::Listener* CreateQuitListener();
+// True once the quit listener has finished, and also when no game thread runs to finish it.
 bool HasQuitListenerFinished(const vorta::game::Listener* listener);
 } // namespace members
 } // namespace main
