@@ -1,6 +1,5 @@
 #include "main/seam/BootNeighbours.h"
 
-#include "main/data/DataLog.h"
 #include "main/seam/GameServices.h"
 #include "main/seam/TeamDatabase.h"
 #include "main/spine/Notice.h"
@@ -236,10 +235,8 @@ bool LoadFile(const char* path, std::uint32_t, FileReader reader)
     if (file == nullptr)
         return false;
     const bool read = file->StartRead() && file->GetData() != nullptr;
-    if (read)
+    if (read) // the file service logs why a file could not be read
         reader(holder, file->GetData(), file->GetSize());
-    else
-        main::data::Log("tmpdb", "\"%s\" could not be read", path);
     file->Release();
     return read;
 }

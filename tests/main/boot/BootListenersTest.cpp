@@ -184,6 +184,17 @@ TEST_F(FirstBoot, StoppedListenerNeverFinishesTheStageAndShutdownTakesOver)
     EXPECT_EQ(ticks, 13);
 }
 
+TEST(FirstBootWithoutGameLoop, StageFinishesAtOnceRatherThanWaitForEver)
+{
+    main::ResetOtherStage();
+    ASSERT_EQ(vg::util::GetGame(), nullptr);
+    EXPECT_TRUE(main::OtherStage());
+    EXPECT_EQ(main::GetInitListener(), nullptr);
+    EXPECT_EQ(main::TakePadWatchJob(), nullptr);
+    EXPECT_FALSE(main::RequestInitListenerStop());
+    main::ResetOtherStage();
+}
+
 TEST(PadWatch, VibratesOncePerConnection)
 {
     Recorder recorder;
