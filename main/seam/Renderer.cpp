@@ -3,6 +3,8 @@
 #include "main/spine/Notice.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace renderer
 {
@@ -10,6 +12,12 @@ namespace
 {
 std::atomic<bool> g_noticed{false};
 std::atomic<bool> g_shaderPackLoaded{false};
+std::atomic<std::int32_t> g_frameInterval{1};
+
+// The null display's refresh: presents land on its vertical blanks.
+constexpr std::chrono::nanoseconds kRefreshPeriod{16'666'667};
+// Only the main thread presents.
+std::chrono::steady_clock::time_point g_nextBlank{};
 
 void Notice()
 {
@@ -37,12 +45,26 @@ void EndRenderSystem() {}
 
 std::int32_t BeginFrame()
 {
-    return kResultNoRenderer;
+    Notice();
+    return 0;
 }
 
 void Advance(float) {}
-void EndFrameAndPresent() {}
-void SetFrameInterval(std::int32_t) {}
+void EndFrameAndPresent()
+{
+    const auto now = std::chrono::steady_clock::now();
+    const auto step = kRefreshPeriod * g_frameInterval.load(std::memory_order_relaxed);
+    // A frame that missed its blank takes the next one from now rather than catching up.
+    if (g_nextBlank < now)
+        g_nextBlank = now;
+    g_nextBlank += step;
+    std::this_thread::sleep_until(g_nextBlank);
+}
+
+void SetFrameInterval(std::int32_t interval)
+{
+    g_frameInterval.store(interval < 1 ? 1 : (interval > 4 ? 4 : interval), std::memory_order_relaxed);
+}
 
 bool HasPendingWork()
 {

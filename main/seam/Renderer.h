@@ -1,9 +1,11 @@
 #pragma once
 // What the spine needs of the renderer framework, the render command layer and the match scene
-// drawing, and no more. None of them is built yet: there is no render system, so no frame is ever
-// begun (the begin answers a negative code and the frame does not draw), nothing waits to be
-// presented, and the draw layer's start-up and end steps have nothing to do. The first call says so
-// once in the log. This moves to those subsystems, under the same names, when they are written.
+// drawing, and no more. None of them is built yet, so this is a null back end: it accepts every
+// frame and draws nothing, and its present waits for the next vertical blank of a 60 Hz display (at
+// the frame interval) as a real present would, so that the frame loop keeps its pace. Nothing
+// waits to be presented, and the draw layer's start-up and end steps have nothing to do. The first
+// call says so once in the log. This moves to those subsystems, under the same names, when they are
+// written.
 #include <cstdint>
 
 #include "platform/Window.h"
@@ -45,6 +47,7 @@ bool StartRenderSystem(const RendererSettings& settings);
 void EndRenderSystem();
 // A negative code when the frame does not draw.
 std::int32_t BeginFrame();
+// Presents the frame, waiting for the display's next vertical blank (1 to 4 blanks per frame).
 void Advance(float seconds);
 void EndFrameAndPresent();
 void SetFrameInterval(std::int32_t interval);

@@ -1,8 +1,11 @@
+#include "main/seam/Renderer.h"
 #include "main/spine/Frame.h"
 #include "main/spine/Rows.h"
 #include "main/status/GameStatus.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <vector>
 
@@ -116,11 +119,23 @@ TEST_F(FrameStepsTest, ThePlaybackPeriodFollowsTheStatusRecordEachFrame)
     EXPECT_DOUBLE_EQ(m_dispatcher->periods[1], 1000000.0 / 15.0);
 }
 
-TEST_F(FrameStepsTest, ADisplayChangeIsTakenOnceAndAFrameWithoutARendererDoesNotDraw)
+TEST_F(FrameStepsTest, ADisplayChangeIsTakenOnceAndTheNullRendererAcceptsTheFrame)
 {
     m_status->displayChanged = 1;
     m_status->frameSkip = 9;
-    EXPECT_FALSE(main::RenderBegin());
+    EXPECT_TRUE(main::RenderBegin());
     EXPECT_EQ(m_status->displayChanged, 0);
+}
+
+// The null back end paces presents like a display's vertical blank, so a loop of frames does not
+// spin: ten presents at one blank per frame cannot take less than nine blank periods.
+TEST_F(FrameStepsTest, NullPresentsKeepTheDisplayPace)
+{
+    renderer::SetFrameInterval(1);
+    renderer::EndFrameAndPresent();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i)
+        renderer::EndFrameAndPresent();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(9 * 16));
 }
 } // namespace
