@@ -342,7 +342,10 @@ TEST(GameLoopEndToEnd, DriverTicksTheGameWhileTheMainThreadPlaysThePacketsBack)
             EXPECT_GE(playback.aheadOfKey[i], 1u) << "a later packet was closed when " << i + 1 << " played";
         }
     }
-    EXPECT_GE(playback.aheadOfKey[0], 2u) << "playback starts once three packets have been begun";
+    // Playback starts once a third packet has been begun; that tick's START job may not have
+    // counted it yet, so the producer is seen at least one tick ahead. The exact start rule is
+    // checked with a hand-moved clock in the core dispatcher's own tests.
+    EXPECT_GE(playback.aheadOfKey[0], 1u) << "playback starts once three packets have been begun";
     for (const auto& [record, next] : playback.interpolations)
         EXPECT_TRUE(next == record + 1 || next == record) << record << " -> " << next;
     EXPECT_FALSE(playback.interpolations.empty());
