@@ -204,11 +204,7 @@ Status JobReadFile::Execute()
 Status JobReadFile::ReadStep()
 {
     if (m_encoded)
-    {
-        // Encoded files need the chunk decoder, which this reader does not have yet.
-        result = result::kFileIoUnsupported;
-        return jobqueue::kStatusDone;
-    }
+        return EncodedStep();
     return PlainStep();
 }
 

@@ -5,6 +5,7 @@
 #include "vorta/fileio/FileIO.h"
 #include "vorta/fileio/impl/Device.h"
 #include "vorta/fileio/impl/jobqueue/Queue.h"
+#include "vorta/fileio/read/EncodedFile.h"
 
 #include <atomic>
 #include <cstdint>
@@ -62,6 +63,7 @@ private:
 
     jobqueue::Status ReadStep();
     jobqueue::Status PlainStep();
+    jobqueue::Status EncodedStep();
     // Sets m_destination, m_length, m_offset; kStatusDone with m_destination null ends the read.
     jobqueue::Status GetDestination(std::uint32_t* progress, bool* ended);
     jobqueue::Status FinishRead();
@@ -102,6 +104,8 @@ private:
     std::uint8_t* m_destination = nullptr;
     std::uint64_t m_length = 0;
     std::uint64_t m_offset = 0;
+
+    EncodedReader m_decoder;
 };
 } // namespace impl
 } // namespace fileio
