@@ -259,18 +259,8 @@ void EndHolder()
 
 namespace input
 {
-void TickInputManager(bool)
+void SetPadVibration(std::uint32_t, float, float)
 {
-    main::NoticeOnce(g_inputNoticed, "input",
-                     "the game input manager's pads are not built; no pad is updated or watched");
+    main::NoticeOnce(g_inputNoticed, "input", "the game input manager has no vibration yet; pads do not rumble");
 }
-bool PadExists(std::uint32_t)
-{
-    return false;
-}
-bool IsPadConnected(std::uint32_t)
-{
-    return false;
-}
-void SetPadVibration(std::uint32_t, float, float) {}
 } // namespace input

@@ -2,12 +2,13 @@
 // What the boot listeners, the system jobs and the pad watch need of neighbours that have no seam
 // of their own for it yet: the menu system's start-up and end steps and layout files, the screen
 // flow's state factories and menu hooks, the online system, live data, the render command layer's
-// tick steps, the match drawing's rig and light end step, the team database holder, and the game
-// input manager's pads. None of these is built: each group says once in the log that it is not,
+// tick steps, the match drawing's rig and light end step, the team database holder, and pad
+// vibration. None of these is built: each group says once in the log that it is not,
 // steps that wait for a subsystem report done at once (there is nothing to wait for), creations
-// make nothing, and no pad exists. The database holder is the exception: it reads the files it is
+// make nothing. The database holder is the exception: it reads the files it is
 // asked for from the data root and hands them to their readers. These move to their subsystems
-// when those are written.
+// when those are written. The game input manager's tick and pad queries are real (InputTick.h).
+#include "main/input/InputTick.h"
 #include "vorta/game/dispatcher/Context.h"
 
 #include <cstdint>
@@ -101,10 +102,6 @@ void EndHolder();
 
 namespace input
 {
-// The game input manager's per-tick step: input mode from the pad-input flag, then its update.
-void TickInputManager(bool padInput);
-bool PadExists(std::uint32_t pad);
-bool IsPadConnected(std::uint32_t pad);
 // Stores strength and duration for the pad's next vibration.
 void SetPadVibration(std::uint32_t pad, float strength, float seconds);
 } // namespace input

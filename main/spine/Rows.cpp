@@ -1,5 +1,6 @@
 #include "main/spine/Rows.h"
 
+#include "main/input/GamePadMapTarget.h"
 #include "main/render/MyPluginFileReader.h"
 #include "main/seam/Assets.h"
 #include "main/seam/CutScenes.h"
@@ -24,6 +25,8 @@
 #include "platform/SystemInfo.h"
 #include "vorta/compression/Compression.h"
 #include "vorta/game/input/GameInput.h"
+#include "vorta/game/input/manager/GameHidMan.h"
+#include "vorta/hid/HidManager.h"
 #include "vorta/game/util/Game.h"
 #include "vorta/movie/Movie.h"
 #include "vorta/rs/PluginFileReader.h"
@@ -38,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 
@@ -300,7 +304,7 @@ std::int32_t g_soundState = 0;
 sys::File* g_shaderPack = nullptr;
 main::render::MyPluginFileReader* g_pluginReader = nullptr;
 vorta::RefPtr<vorta::game::HidMan> g_hidMan;
-std::atomic<bool> g_inputNoticed{false};
+std::unique_ptr<vorta::hid::ModMeHid> g_hidModule;
 std::atomic<bool> g_shaderNoticed{false};
 
 void* PhysicsAllocate(std::int32_t kind, std::size_t size)
@@ -752,19 +756,32 @@ void GameQuitStep()
 
 void HidBoot()
 {
-    // The input devices layer provides no device module yet; the library start is refused for the
-    // empty list and no input manager can be made, so the game reads no input.
-    NoticeOnce(g_inputNoticed, "hid", "the input devices layer is not built yet; no input is read");
-    (void)vorta::hid::StartLibrary(vorta::hid::DeviceModules{});
+    vorta::hid::InstallInputLayer();
+    vorta::game::InstallGameInputManager();
+    const bool standardMaps = (GetSettings().flags & kSettingsStandardPadMaps) != 0;
+    g_hidModule = std::make_unique<vorta::hid::ModMeHid>(platform::window::GetNativeWindow(GetMainWindow()),
+                                                         standardMaps);
+    (void)vorta::hid::StartLibrary(vorta::hid::DeviceModules{g_hidModule.get()});
     (void)vorta::game::CreateHidMan(&g_hidMan);
     if (vorta::registry::Registry* registry = vorta::game::util::GetRegistry())
         (void)registry->Commit();
+    if (auto* manager = dynamic_cast<vorta::game::impl::HidMan*>(g_hidMan.Get()))
+    {
+        GamePadMapTarget target(*manager);
+        BuildPadButtonMaps(target);
+    }
 }
 
 void HidShutdown()
 {
     g_hidMan = nullptr;
     (void)vorta::hid::EndLibrary();
+    g_hidModule.reset();
+}
+
+vorta::game::impl::HidMan* GetGameInputManager()
+{
+    return dynamic_cast<vorta::game::impl::HidMan*>(g_hidMan.Get());
 }
 
 void MenuBoot()

@@ -8,6 +8,11 @@
 #include "vorta/core/driver/GameDriver.h"
 #include "vorta/game/dispatcher/Dispatcher.h"
 
+namespace vorta::game::impl
+{
+class HidMan;
+}
+
 namespace main
 {
 namespace rows
@@ -42,6 +47,9 @@ bool GameStage();
 void GameShutdown();
 void HidBoot();
 void HidShutdown();
+// The game input manager the "hid" row made; null before its boot, after its end, or when no
+// input manager could be made.
+vorta::game::impl::HidMan* GetGameInputManager();
 void MenuBoot();
 void MenuShutdown();
 
