@@ -363,6 +363,9 @@ bool StatusStage()
     {
         if (!platform::file::IsDirectory("./download"))
             (void)::mkdir("./download", 0755);
+        if (!platform::file::IsDirectory("./Data"))
+            std::fprintf(stderr, "status: the data root \"./Data/\" is missing here; the game runs without its "
+                                 "data (start it from the build folder, as scripts/run does)\n");
         sys::SetDataRoot("./Data/");
         sys::SetDownloadFolder("./download/");
         ReadRevisionFile();

@@ -112,4 +112,10 @@ TEST(HeadlessRun, WithoutARendererStartUpStagesEveryRowAndTheGameExitsWithZero)
         EXPECT_NE(run.log.find("no match-mode listener"), std::string::npos) << run.log;
     }
 }
+TEST(HeadlessRun, AMissingDataRootIsReportedAndTheGameStillExitsWithZero)
+{
+    const GameRun run = RunGame(false);
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_NE(run.log.find("the data root \"./Data/\" is missing"), std::string::npos) << run.log;
+}
 } // namespace
