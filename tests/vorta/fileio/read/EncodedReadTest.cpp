@@ -171,9 +171,9 @@ protected:
         settings.queueCount = 1;
         settings.maxRead = 4096; // plain files take several steps
         ASSERT_EQ(StartSystem(settings), result::kOk);
-        backend = new MemoryBackend();
+        backend = RefPtr<MemoryBackend>(new MemoryBackend());
         RefPtr<DeviceContext> context(new DeviceContext());
-        context->backends.push_back(RefPtr<Backend>::Share(backend));
+        context->backends.push_back(RefPtr<Backend>(backend));
         ASSERT_EQ(MountDevice(0, context.Get()), result::kOk);
     }
     void TearDown() override
@@ -207,7 +207,7 @@ protected:
         return Bytes(buffer.get(), buffer.get() + job->GetBytesRead());
     }
 
-    MemoryBackend* backend = nullptr; // held by the mounted context
+    RefPtr<MemoryBackend> backend;
     DeviceId device0{0, 0};
 };
 
