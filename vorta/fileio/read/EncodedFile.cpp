@@ -104,6 +104,9 @@ Result CompressionInflateJob::Finish()
 {
     m_handle->Wait();
     Result r = m_handle->GetResult();
+    // A container holding more than the chunk's share is the same fault as one holding less.
+    if (r == compression::kResultBufferFull)
+        return result::kFileIoMalformedEncoded;
     if (r != result::kOk)
         return r;
     return m_handle->GetOutputSize() == m_expected ? result::kOk : result::kFileIoMalformedEncoded;

@@ -399,31 +399,48 @@ TEST_F(EncodedReadTest, MalformedAndTruncatedFilesReportTheirResult)
     }
 }
 
-TEST_F(EncodedReadTest, ChunkDecodingToAnotherSizeIsMalformed)
+// The middle chunk's container holds `middleSize` bytes where the unit promises 1,024.
+Bytes WithMiddleChunkOf(const Bytes& data, std::uint16_t unit, const Bytes& middle)
 {
-    // The middle chunk's container holds 1,000 bytes where the unit promises 1,024.
-    const std::uint16_t unit = 256;
-    const Bytes data = MakeBytes(4 * unit * 3, 5);
     Encoded e = Encode(data, unit);
-    Bytes shortPayload = Deflate(data.data() + 1024, 1000);
+    Bytes payload = Deflate(middle.data(), static_cast<std::uint32_t>(middle.size()));
     Bytes stored(e.bytes.begin(), e.bytes.begin() + static_cast<std::ptrdiff_t>(e.chunkOffsets[1]));
     const std::uint32_t chunkLength =
-        (impl::kChunkHeaderSize + static_cast<std::uint32_t>(shortPayload.size()) + 3) & ~3u;
+        (impl::kChunkHeaderSize + static_cast<std::uint32_t>(payload.size()) + 3) & ~3u;
     std::size_t at = stored.size();
     stored.resize(at + chunkLength, 0);
-    impl::WriteChunkHeader(stored.data() + at, chunkLength, static_cast<std::uint32_t>(shortPayload.size()));
-    std::memcpy(stored.data() + at + impl::kChunkHeaderSize, shortPayload.data(), shortPayload.size());
+    impl::WriteChunkHeader(stored.data() + at, chunkLength, static_cast<std::uint32_t>(payload.size()));
+    std::memcpy(stored.data() + at + impl::kChunkHeaderSize, payload.data(), payload.size());
     stored.insert(stored.end(), e.bytes.begin() + static_cast<std::ptrdiff_t>(e.chunkOffsets[2]),
                   e.bytes.end());
-    backend->Put("short.enc", stored, true, data.size());
+    return stored;
+}
 
-    RefPtr<impl::JobReadFile> job(new impl::JobReadFile(0, "short.enc", nullptr, impl::kReadHandOver));
-    EXPECT_EQ(Run(job.Get()), result::kFileIoMalformedEncoded);
-    // The chunk before it still reads.
-    Result r = 0;
-    Bytes first = ReadRange("short.enc", 0, 1024, &r);
-    EXPECT_EQ(r, result::kOk);
-    EXPECT_TRUE(std::equal(first.begin(), first.end(), data.begin()));
+TEST_F(EncodedReadTest, ChunkDecodingToAnotherSizeIsRefused)
+{
+    const std::uint16_t unit = 256;
+    const Bytes data = MakeBytes(4 * unit * 3, 5);
+    // Fewer bytes than the unit promises, and more: the decode buffer of exactly one chunk is never
+    // overrun and the read fails.
+    const Bytes fewer(data.begin() + 1024, data.begin() + 2024);
+    const Bytes more = MakeBytes(1100, 9);
+    int index = 0;
+    for (const Bytes* middle : {&fewer, &more})
+    {
+        SCOPED_TRACE(middle->size());
+        const std::string path = "odd" + std::to_string(index++);
+        backend->Put(path + ".3", WithMiddleChunkOf(data, unit, *middle), true, data.size());
+        backend->Put(path + ".range", WithMiddleChunkOf(data, unit, *middle), true, data.size());
+        RefPtr<impl::JobReadFile> job(new impl::JobReadFile(0, path + ".3", nullptr, impl::kReadHandOver));
+        EXPECT_EQ(Run(job.Get()), result::kFileIoMalformedEncoded) << std::hex << job->result.load();
+        EXPECT_EQ(job->GetData(), nullptr);
+        // The chunk before it still reads.
+        Result first = 0;
+        Bytes head = ReadRange(path + ".range", 0, 1024, &first);
+        EXPECT_EQ(first, result::kOk);
+        ASSERT_EQ(head.size(), 1024u);
+        EXPECT_TRUE(std::equal(head.begin(), head.end(), data.begin()));
+    }
 }
 
 TEST(EncodedFileFormat, HeaderAndChunkChecks)
