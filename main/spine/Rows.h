@@ -94,6 +94,4 @@ bool ParseRevision(const char* text, std::size_t length, Revision& revision);
 // The revision read by the "status" stage.
 const Revision& GetRevision();
 
-// The game loop's category table: 17 named rows and the two tie-break pairs.
-vorta::game::CategoryRows BuildGameCategoryRows();
 } // namespace main

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "vorta/game/dispatcher/Dispatcher.h"
+#include "vorta/game/dispatcher/GameCategories.h"
 #include "vorta/game/name/Name.h"
 #include "vorta/me/jobgraph/Library.h"
 
@@ -19,25 +20,6 @@ namespace vg = vorta::game;
 constexpr int kListeners = 100;
 constexpr double kFrameMicroseconds = 1e6 / 60.0;
 
-const char* const kTable[][3] = {
-    {"basic", "IN", "OUT"},
-    {"match_begin", "IN", "comand_queue"},
-    {"command", "comand_queue", "exec_queue"},
-    {"exec", "exec_queue", "anime_queue"},
-    {"anime", "anime_queue", "anime_end_queue"},
-    {"anime_end", "anime_end_queue", "pre_collision_queue"},
-    {"pre_collision", "pre_collision_queue", "collision_queue"},
-    {"collision", "collision_queue", "post_collision_queue"},
-    {"post_collision", "post_collision_queue", "commit_registry_queue"},
-    {"commit_registry", "commit_registry_queue", "draw_queue"},
-    {"analyze", "draw_queue", "record_replay_queue"},
-    {"flow", "anime_end_queue", "task_queue"},
-    {"system_task", "task_queue", "collision_queue"},
-    {"draw_2d", "collision_queue", "OUT"},
-    {"draw", "draw_queue", "match_end_queue"},
-    {"record_replay", "record_replay_queue", "match_end_queue"},
-    {"match_end", "match_end_queue", "OUT"},
-};
 
 // Counts what it sees; optionally posts one small record per tick, and optionally does some
 // arithmetic per tick update so that the parallel run has something to share out.
@@ -91,12 +73,7 @@ struct Library
 
 vg::CategoryRows GameTable()
 {
-    vg::CategoryRows rows;
-    for (const auto& r : kTable)
-        rows.push_back(vg::CategoryRow{r[0], r[1], r[2], 0, 0, 0});
-    rows.push_back(vg::CategoryRow{"", "draw", "analyze", vg::kCategoryPair, 0, 0});
-    rows.push_back(vg::CategoryRow{"", "collision", "draw_2d", vg::kCategoryPair, 0, 0});
-    return rows;
+    return vg::BuildGameCategoryRows();
 }
 
 // Args: job-graph workers (0: one per processor, -1: none, the game thread runs the graph itself),
@@ -110,15 +87,16 @@ void BM_GameLoopTick(benchmark::State& state)
         settings.workerCount = static_cast<std::uint32_t>(std::max<std::int64_t>(state.range(0), 0));
         settings.flags = vg::DispatcherSettings::kWorkerCountGiven;
     }
+    const vg::CategoryRows table = GameTable();
     vorta::RefPtr<vg::Dispatcher> dispatcher;
-    if (vg::CreateDispatcher(&dispatcher, GameTable(), settings) != vorta::result::kOk)
+    if (vg::CreateDispatcher(&dispatcher, table, settings) != vorta::result::kOk)
     {
         state.SkipWithError("dispatcher not made");
         return;
     }
     for (int i = 0; i < kListeners; ++i)
         dispatcher->AddListener(new TrivialListener(state.range(1) != 0, state.range(2) != 0 ? kBusyWork : 0),
-                                kTable[i % 17][0], 0x1000000);
+                                table[i % 17].name.c_str(), 0x1000000);
     vg::Context context;
     for (int i = 0; i < 10; ++i)
         dispatcher->Tick(context); // registrations applied, blocks in the pool

@@ -2,6 +2,7 @@
 // A recording table of neighbours, and a started game loop with the game's category table whose
 // ticks the tests drive themselves.
 #include "main/boot/Neighbours.h"
+#include "vorta/game/dispatcher/GameCategories.h"
 #include "main/boot/OtherListeners.h"
 #include "main/boot/OtherStage.h"
 #include "main/seam/BootNeighbours.h"
@@ -180,7 +181,7 @@ protected:
         record.settings.flags = vg::DispatcherSettings::kWorkerCountGiven;
         game = vg::util::CreateGame(record);
         ASSERT_NE(game, nullptr);
-        ASSERT_EQ(game->SetupCategories(main::BuildGameCategoryRows()), vorta::result::kOk);
+        ASSERT_EQ(game->SetupCategories(vorta::game::BuildGameCategoryRows()), vorta::result::kOk);
         dispatcher = game->GetDispatcher();
         ASSERT_NE(dispatcher, nullptr);
     }

@@ -1,4 +1,5 @@
 #include "main/spine/Frame.h"
+#include "vorta/game/dispatcher/GameCategories.h"
 #include "main/spine/Rows.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,7 @@ TEST(RowRules, RevisionFile)
 
 TEST(RowRules, GameCategoryTable)
 {
-    const vorta::game::CategoryRows rows = main::BuildGameCategoryRows();
+    const vorta::game::CategoryRows rows = vorta::game::BuildGameCategoryRows();
     ASSERT_EQ(rows.size(), 19u);
     EXPECT_EQ(rows[0].name, "basic");
     EXPECT_EQ(rows[1].writeQueue, "comand_queue");

@@ -1,6 +1,7 @@
 #pragma once
 // Listeners, jobs, the game's category table and the library set-up shared by the game-loop tests.
 #include "vorta/game/dispatcher/Allocation.h"
+#include "vorta/game/dispatcher/GameCategories.h"
 #include "vorta/game/dispatcher/Dispatcher.h"
 #include "vorta/game/dispatcher/DispatcherImpl.h"
 #include "vorta/game/name/Name.h"
@@ -24,31 +25,7 @@ using vorta::RefPtr;
 // The game's own table: 17 categories, then the two tie-break rows.
 inline vg::CategoryRows GameTable()
 {
-    static const char* const kRows[][3] = {
-        {"basic", "IN", "OUT"},
-        {"match_begin", "IN", "comand_queue"},
-        {"command", "comand_queue", "exec_queue"},
-        {"exec", "exec_queue", "anime_queue"},
-        {"anime", "anime_queue", "anime_end_queue"},
-        {"anime_end", "anime_end_queue", "pre_collision_queue"},
-        {"pre_collision", "pre_collision_queue", "collision_queue"},
-        {"collision", "collision_queue", "post_collision_queue"},
-        {"post_collision", "post_collision_queue", "commit_registry_queue"},
-        {"commit_registry", "commit_registry_queue", "draw_queue"},
-        {"analyze", "draw_queue", "record_replay_queue"},
-        {"flow", "anime_end_queue", "task_queue"},
-        {"system_task", "task_queue", "collision_queue"},
-        {"draw_2d", "collision_queue", "OUT"},
-        {"draw", "draw_queue", "match_end_queue"},
-        {"record_replay", "record_replay_queue", "match_end_queue"},
-        {"match_end", "match_end_queue", "OUT"},
-    };
-    vg::CategoryRows rows;
-    for (const auto& r : kRows)
-        rows.push_back(vg::CategoryRow{r[0], r[1], r[2], 0, 0, 0});
-    rows.push_back(vg::CategoryRow{"", "draw", "analyze", vg::kCategoryPair, 0, 0});
-    rows.push_back(vg::CategoryRow{"", "collision", "draw_2d", vg::kCategoryPair, 0, 0});
-    return rows;
+    return vg::BuildGameCategoryRows();
 }
 
 inline const std::vector<std::string>& GameCategories()
