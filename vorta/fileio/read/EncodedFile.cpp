@@ -176,31 +176,56 @@ void EncodedReader::Reset()
     m_chunkDecodedOffset = 0;
 }
 
-void EncodedReader::FreeBuffers()
+void EncodedReader::DropDecode()
 {
-    if (m_payload != nullptr)
-        heap::Free(heap::kDefaultHeap, m_payload);
-    if (m_decoded != nullptr)
-        heap::Free(heap::kDefaultHeap, m_decoded);
-    m_payload = nullptr;
-    m_decoded = nullptr;
-    m_payloadCapacity = 0;
-    m_decodedCapacity = 0;
+    if (!m_inFlight)
+        return;
+    m_inFlight->Abort();
+    m_inFlight->Finish();
+    m_inFlight = nullptr; // an inflate job cancels and waits for its handle as it goes
 }
 
-bool EncodedReader::Grow(std::uint8_t** buffer, std::uint32_t* capacity, std::uint32_t size)
+void EncodedReader::FreeBuffers()
 {
-    if (*buffer != nullptr && *capacity >= size)
+    // The compression thread may still be writing into a decoded buffer.
+    DropDecode();
+    for (Pair& pair : m_pairs)
+        for (Buffer* buffer : {&pair.payload, &pair.decoded})
+        {
+            if (buffer->data != nullptr)
+                heap::Free(heap::kDefaultHeap, buffer->data);
+            *buffer = Buffer();
+        }
+}
+
+bool EncodedReader::Grow(Buffer* buffer, std::uint32_t size)
+{
+    if (buffer->data != nullptr && buffer->capacity >= size)
         return true;
-    if (*buffer != nullptr)
-        heap::Free(heap::kDefaultHeap, *buffer);
-    *capacity = 0;
+    if (buffer->data != nullptr)
+        heap::Free(heap::kDefaultHeap, buffer->data);
+    *buffer = Buffer();
     // Exactly the size asked for: a decoder that strays past it is caught, not hidden by slack.
-    *buffer = static_cast<std::uint8_t*>(heap::Allocate(heap::kDefaultHeap, size != 0 ? size : 1, 16));
-    if (*buffer == nullptr)
+    buffer->data = static_cast<std::uint8_t*>(heap::Allocate(heap::kDefaultHeap, size != 0 ? size : 1, 16));
+    if (buffer->data == nullptr)
         return false;
-    *capacity = size;
+    buffer->capacity = size;
     return true;
+}
+
+Result EncodedReader::FinishDecode(std::uint8_t* destination, std::uint32_t* progress)
+{
+    if (!m_inFlight)
+        return result::kOk;
+    RefPtr<DecodeJob> job = std::move(m_inFlight);
+    Result r = job->Finish();
+    if (r != result::kOk)
+        return r;
+    if (job->copyCount != 0)
+        std::memcpy(destination + job->destinationOffset, job->copySource + job->sourceOffset,
+                    job->copyCount);
+    *progress = job->destinationOffset + job->count;
+    return result::kOk;
 }
 
 Result EncodedReader::ReadAt(BackendFile* file, CriticalSection& lock, void* out, std::uint32_t size,
@@ -223,14 +248,26 @@ Status EncodedReader::Step(BackendFile* file, CriticalSection& lock, std::uint64
                            std::uint64_t offset, std::uint32_t* progress, Result* outcome)
 {
     *outcome = result::kOk;
-    if (*progress >= length)
-        return jobqueue::kStatusDone;
-    const std::uint64_t p = offset + *progress;
-    auto fail = [outcome](Result r)
+    auto fail = [this, outcome](Result r)
     {
+        DropDecode();
         *outcome = r;
         return jobqueue::kStatusDone;
     };
+    // The destination lost bytes (the cache dropped them): the decode in flight continues from a point
+    // that is no longer there, so start the walk again.
+    if (m_inFlight && *progress != m_inFlightBase)
+    {
+        DropDecode();
+        Reset();
+    }
+    const std::uint64_t promised = *progress + (m_inFlight ? m_inFlight->count : 0);
+    if (promised >= length)
+    {
+        Result r = FinishDecode(destination, progress);
+        return r == result::kOk ? jobqueue::kStatusDone : fail(r);
+    }
+    const std::uint64_t p = offset + promised;
 
     if (m_headerLoaded && m_chunkDecodedOffset > p)
         Reset(); // going back: walk again from the file header
@@ -280,27 +317,29 @@ Status EncodedReader::Step(BackendFile* file, CriticalSection& lock, std::uint64
     const std::uint32_t decodedLength =
         static_cast<std::uint32_t>(std::min(unitBytes, m_header.totalDecoded - m_chunkDecodedOffset));
     const std::uint32_t offsetInChunk = static_cast<std::uint32_t>(p - m_chunkDecodedOffset);
-    if (!Grow(&m_payload, &m_payloadCapacity, m_chunk.payloadLength) ||
-        !Grow(&m_decoded, &m_decodedCapacity, decodedLength))
+    // The pair not used by the decode in flight.
+    Pair& pair = m_pairs[m_selector];
+    if (!Grow(&pair.payload, m_chunk.payloadLength) || !Grow(&pair.decoded, decodedLength))
         return fail(result::kFileIoOutOfMemory);
     std::uint32_t got = 0;
-    Result r =
-        ReadAt(file, lock, m_payload, m_chunk.payloadLength, m_chunkFileOffset + kChunkHeaderSize, &got);
+    Result r = ReadAt(file, lock, pair.payload.data, m_chunk.payloadLength,
+                      m_chunkFileOffset + kChunkHeaderSize, &got);
     if (r != result::kOk)
+        return fail(r);
+    if ((r = FinishDecode(destination, progress)) != result::kOk)
         return fail(r);
 
     RefPtr<DecodeJob> job;
-    r = CreateDecodeJob(m_payload, m_chunk.payloadLength, m_decoded, decodedLength, length - *progress,
-                        offsetInChunk, *progress, &job);
+    r = CreateDecodeJob(pair.payload.data, m_chunk.payloadLength, pair.decoded.data, decodedLength,
+                        length - promised, offsetInChunk, static_cast<std::uint32_t>(promised), &job);
     if (r != result::kOk)
         return fail(r);
-    if ((r = job->Finish()) != result::kOk)
-        return fail(r);
-    if (job->copyCount != 0)
-        std::memcpy(destination + job->destinationOffset, job->copySource + job->sourceOffset,
-                    job->copyCount);
-    *progress += job->count;
-    return job->count != 0 ? jobqueue::kStatusAgain : fail(result::kFileIoMalformedEncoded);
+    if (job->count == 0)
+        return fail(result::kFileIoMalformedEncoded); // cannot happen for a chunk holding p; never spin
+    m_inFlight = std::move(job);
+    m_inFlightBase = *progress;
+    m_selector ^= 1;
+    return jobqueue::kStatusAgain;
 }
 } // namespace impl
 } // namespace fileio

@@ -52,8 +52,7 @@ Result ParseEncodedHeader(const std::uint8_t* bytes, std::uint32_t size, Encoded
 // header and the payload rounded up to 4.
 Result ParseChunkHeader(const std::uint8_t* bytes, std::uint32_t size, ChunkHeader* header);
 
-// Writes the encoded form of `size` bytes (for tools and tests): `payloads` are the chunks'
-// compression containers in order. Kept here so the layout is written in one place only.
+// Writers of the two headers (for tools and tests), so the layout is spelt out in one place only.
 void WriteEncodedHeader(std::uint8_t* out, std::uint64_t totalDecoded, std::uint16_t unit);
 void WriteChunkHeader(std::uint8_t* out, std::uint32_t chunkLength, std::uint32_t payloadLength);
 
@@ -99,7 +98,9 @@ Result CreateDecodeJob(const std::uint8_t* payload, std::uint32_t payloadLength,
                        std::uint32_t decodedLength, std::uint64_t remaining, std::uint32_t offsetInChunk,
                        std::uint32_t done, RefPtr<DecodeJob>* job);
 
-// The chunk walk of one read. Not thread-safe: the reading job's worker alone drives it.
+// The chunk walk of one read. The decode of one chunk runs on the compression job thread while the
+// next chunk is read; two buffer pairs alternate so a chunk being decoded is never overwritten, and
+// decoded bytes reach the destination only on the reading worker, which alone drives this object.
 class EncodedReader
 {
 public:
@@ -111,20 +112,22 @@ public:
     // One step of decoding the bytes [offset + progress, offset + length) of the decoded file into
     // destination + progress. `decodedSize` and `storedSize` are what the back end reported; the file
     // is read under `lock`. On kStatusAgain *progress has advanced (or a chunk header was read); on
-    // kStatusDone *outcome holds the result (0 once everything asked for is there).
+    // kStatusDone *outcome holds the result (0 once everything asked for is there) and no decode is
+    // left running. *progress only counts bytes already in the destination.
     jobqueue::Status Step(BackendFile* file, CriticalSection& lock, std::uint64_t decodedSize,
                           std::uint64_t storedSize, std::uint8_t* destination, std::uint64_t length,
                           std::uint64_t offset, std::uint32_t* progress, Result* outcome);
     // Forgets the header and the chunk position (the next step starts from the file header).
     void Reset();
-    // Frees the chunk buffers.
+    // Stops and forgets the decode in flight (its bytes never reach the destination).
+    void DropDecode();
+    // Drops the decode in flight, then frees the chunk buffers.
     void FreeBuffers();
 
 private:
-    // Reads exactly `size` bytes at `at` (fewer only when `allowShort`); the count read.
+    // Reads exactly `size` bytes at `at`; a short read is a malformed (truncated) file.
     Result ReadAt(BackendFile* file, CriticalSection& lock, void* out, std::uint32_t size, std::uint64_t at,
                   std::uint32_t* got);
-    bool Grow(std::uint8_t** buffer, std::uint32_t* capacity, std::uint32_t size);
 
     EncodedHeader m_header;
     bool m_headerLoaded = false;
@@ -132,10 +135,25 @@ private:
     bool m_chunkLoaded = false;
     std::uint64_t m_chunkFileOffset = 0;
     std::uint64_t m_chunkDecodedOffset = 0;
-    std::uint8_t* m_payload = nullptr;
-    std::uint32_t m_payloadCapacity = 0;
-    std::uint8_t* m_decoded = nullptr;
-    std::uint32_t m_decodedCapacity = 0;
+    // Takes the decode in flight to its end and copies its bytes into the destination.
+    Result FinishDecode(std::uint8_t* destination, std::uint32_t* progress);
+
+    struct Buffer
+    {
+        std::uint8_t* data = nullptr;
+        std::uint32_t capacity = 0;
+    };
+    struct Pair
+    {
+        Buffer payload;
+        Buffer decoded;
+    };
+    static bool Grow(Buffer* buffer, std::uint32_t size);
+
+    Pair m_pairs[2];
+    std::uint32_t m_selector = 0;
+    RefPtr<DecodeJob> m_inFlight;
+    std::uint32_t m_inFlightBase = 0; // the progress the decode in flight continues from
 };
 } // namespace impl
 } // namespace fileio

@@ -443,6 +443,31 @@ TEST_F(EncodedReadTest, ChunkDecodingToAnotherSizeIsRefused)
     }
 }
 
+TEST_F(EncodedReadTest, CancelledReadsLeaveNoDecodeBehind)
+{
+    // Many chunks, so a decode is usually in flight when the cancel lands.
+    const Bytes data = MakeBytes(4 * 100 * 400, 21);
+    backend->Put("long.enc", Encode(data, 100).bytes, true, data.size());
+    RefPtr<CountingAllocator> allocator(new CountingAllocator());
+    for (int round = 0; round < 20; ++round)
+    {
+        File* file = OpenRead(PathArg::FromChars("long.enc"), device0, round % 2 ? allocator.Get() : nullptr,
+                              nullptr, 0);
+        ASSERT_NE(file, nullptr);
+        for (int spin = 0; spin < round * 50; ++spin)
+            (void)file->GetBytesRead();
+        file->Cancel();
+        file->Wait();
+        const Result r = file->GetResult();
+        EXPECT_TRUE(r == result::kOk || r == result::kFileIoCancelled) << std::hex << r;
+        if (r == result::kOk)
+        {
+            EXPECT_EQ(std::memcmp(file->GetData(), data.data(), data.size()), 0);
+        }
+        file->Release();
+    }
+}
+
 TEST(EncodedFileFormat, HeaderAndChunkChecks)
 {
     std::uint8_t header[impl::kEncodedHeaderSize];
