@@ -1,0 +1,334 @@
+// Streamed transfers on the command manager thread: chunking and notification points, the bytes the
+// callbacks see against the file, offsets, pause and stop, decoding, a missing file, writes.
+#include "zeb/fs/transfer/StreamCallback.h"
+
+#include "zeb/fio/Stream.h"
+#include "zeb/fs/FsModule.h"
+#include "zeb/fs/command/CommandManager.h"
+#include "zeb/fs/file/DecodeBlock.h"
+#include "zeb/fs/file/Stream.h"
+#include "zeb/fs/path/SystemDirectories.h"
+#include "zeb/fs/stream/FileStream.h"
+#include "zeb/kernel/thread/Thread.h"
+
+#include "../../fio/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace zeb;
+using namespace zeb::fs;
+namespace fsi = zeb::fs::impl;
+
+namespace
+{
+constexpr std::uint64_t kMiB = 0x100000;
+constexpr std::uint32_t kRead = fio::kModeRead;
+
+std::string Pattern(std::size_t size, unsigned seed)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 37 + seed + (i >> 11)) & 0xFF);
+    return bytes;
+}
+
+// Records every notification and reads into its own buffer; OnClose wakes the test.
+class Recorder : public StreamCallback
+{
+public:
+    Recorder(std::uint64_t capacity, std::uint64_t notify, std::uint64_t offset = 0) : data(capacity, '\0')
+    {
+        m_capacity = capacity;
+        m_notify = notify;
+        m_offset = offset;
+    }
+
+    void OnOpen(StreamState* s) override
+    {
+        Log("open");
+        openResult = s->result;
+        buffer = reinterpret_cast<std::uint8_t*>(data.data());
+        bufferCapacity = m_capacity;
+        s->bufferStart = buffer;
+        s->cursor = buffer;
+        s->notifyEvery = m_notify;
+        if (m_offset != 0)
+            s->fileOffset = m_offset;
+        phases.push_back(phase.load());
+    }
+    void OnRead(StreamState* s) override
+    {
+        Log("read");
+        readsAt.push_back(s->transferred);
+        if (s->result < 0)
+            failure = s->result;
+        if (pauseAfterReads != 0 && readsAt.size() <= pauseAfterReads)
+            s->RequestPause();
+    }
+    void OnWrite(StreamState* s) override
+    {
+        Log("write");
+        readsAt.push_back(s->transferred);
+    }
+    void OnFinish(StreamState*) override { Log("finish"); }
+    void OnClose(StreamState*) override
+    {
+        Log("close");
+        phases.push_back(phase.load());
+        std::lock_guard<std::mutex> lock(mutex);
+        closed = true;
+        wake.notify_all();
+    }
+
+    bool WaitClosed()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return wake.wait_for(lock, std::chrono::seconds(5), [this] { return closed; });
+    }
+    std::vector<std::string> Events()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return events;
+    }
+    std::size_t EventCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return events.size();
+    }
+
+    std::string data;
+    std::vector<std::uint64_t> readsAt;
+    std::vector<std::uint32_t> phases;
+    std::vector<std::uint32_t> threads;
+    std::int32_t openResult = 1;
+    std::int32_t failure = 0;
+    std::size_t pauseAfterReads = 0;
+
+private:
+    void Log(const char* what)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.emplace_back(what);
+        threads.push_back(Thread::GetCurrentThreadId());
+    }
+
+    std::uint64_t m_capacity;
+    std::uint64_t m_notify;
+    std::uint64_t m_offset;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool closed = false;
+    std::vector<std::string> events;
+};
+
+class StreamCallbackTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.IsValid());
+        root = temp.Path() + "/root";
+        SetAssetRoot(root.c_str());
+        FsModule::GetInstance().Start();
+        ASSERT_TRUE(fsi::AreCommandManagersRunning());
+    }
+    void TearDown() override
+    {
+        if (FsModule::GetInstance().IsStarted())
+            FsModule::GetInstance().End();
+    }
+
+    // Waits (bounded) until the recorder has logged `count` events.
+    static bool WaitForEvents(Recorder& recorder, std::size_t count)
+    {
+        for (int i = 0; i < 500 && recorder.EventCount() < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return recorder.EventCount() >= count;
+    }
+
+    TempFolder temp;
+    std::string root;
+};
+
+using Events = std::vector<std::string>;
+} // namespace
+
+TEST_F(StreamCallbackTest, ReadInChunksNotifiesAtTheChosenGranularity)
+{
+    const std::string contents = Pattern(2 * kMiB + kMiB / 2, 1);
+    temp.WriteFile("root/release/data/big.bin", contents);
+    const struct
+    {
+        std::uint64_t notifyEvery;
+        Events events;
+        std::vector<std::uint64_t> readsAt;
+    } cases[] = {
+        {contents.size(), {"open", "read", "finish", "close"}, {contents.size()}},
+        {0, {"open", "read", "read", "read", "finish", "close"}, {kMiB, 2 * kMiB, contents.size()}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.notifyEvery);
+        SharedPtr<Recorder> callback(new Recorder(contents.size(), c.notifyEvery));
+        std::uint64_t position = 99;
+        callback->Open(FilePath("/Assets/pkg/data/big.bin"), fio::kModeRead, kStreamCommandPriority,
+                       &position);
+        ASSERT_TRUE(callback->WaitClosed());
+        EXPECT_EQ(callback->Events(), c.events);
+        EXPECT_EQ(callback->readsAt, c.readsAt);
+        EXPECT_EQ(callback->openResult, 0);
+        EXPECT_EQ(position, contents.size());
+        EXPECT_TRUE(callback->data == contents);
+        EXPECT_EQ(callback->state.transferred, contents.size());
+        EXPECT_TRUE(callback->state.IsFinished());
+        EXPECT_EQ(callback->phases, (std::vector<std::uint32_t>{kPhaseOpen, kPhaseClose}));
+        // Every notification ran on the manager thread, and the transfer's reference is gone.
+        for (std::uint32_t thread : callback->threads)
+            EXPECT_NE(thread, Thread::GetCurrentThreadId());
+        EXPECT_FALSE(callback->command);
+    }
+}
+
+TEST_F(StreamCallbackTest, OffsetsEmptyBuffersAndMemorySources)
+{
+    const std::string contents = Pattern(1000, 2);
+    temp.WriteFile("root/release/data/small.bin", contents);
+
+    // Offset 100 with end 0: the rest of the file.
+    SharedPtr<Recorder> offset(new Recorder(1000, 0, 100));
+    offset->Open(FilePath("/Assets/pkg/data/small.bin"), fio::kModeRead, kStreamCommandPriority, nullptr);
+    ASSERT_TRUE(offset->WaitClosed());
+    EXPECT_EQ(offset->state.transferred, 900u);
+    EXPECT_EQ(offset->data.substr(0, 900), contents.substr(100));
+
+    // No buffer: finished at once, in the first step.
+    SharedPtr<Recorder> empty(new Recorder(0, 0));
+    empty->Open(FilePath("/Assets/pkg/data/small.bin"), fio::kModeRead, kStreamCommandPriority, nullptr);
+    ASSERT_TRUE(empty->WaitClosed());
+    EXPECT_EQ(empty->Events(), (Events{"open", "read", "finish", "close"}));
+    EXPECT_TRUE(empty->state.IsFinished());
+    EXPECT_EQ(empty->state.transferred, 0u);
+
+    // A buffer smaller than the file: the transfer stops when it is full instead of running past it.
+    SharedPtr<Recorder> small(new Recorder(300, 0));
+    small->Open(FilePath("/Assets/pkg/data/small.bin"), fio::kModeRead, kStreamCommandPriority, nullptr);
+    ASSERT_TRUE(small->WaitClosed());
+    EXPECT_EQ(small->state.transferred, 300u);
+    EXPECT_EQ(small->data, contents.substr(0, 300));
+
+    // Over memory.
+    SharedPtr<Recorder> memory(new Recorder(contents.size(), 0));
+    memory->Open(FilePath(), kRead | kModeMemory, kStreamCommandPriority, nullptr, contents.data(),
+                 contents.size());
+    ASSERT_TRUE(memory->WaitClosed());
+    EXPECT_EQ(memory->data, contents);
+}
+
+TEST_F(StreamCallbackTest, MissingFileReportsTheOpenResult)
+{
+    const FilePath path("/Assets/pkg/data/missing.bin");
+    FileStream direct;
+    const ErrorCode expected = direct.Open(path, nullptr, fio::kModeRead);
+    ASSERT_LT(static_cast<std::int32_t>(expected), 0);
+
+    SharedPtr<Recorder> callback(new Recorder(64, 0));
+    callback->Open(path, fio::kModeRead, kStreamCommandPriority, nullptr);
+    ASSERT_TRUE(callback->WaitClosed());
+    EXPECT_EQ(callback->Events(), (Events{"open", "close"}));
+    EXPECT_EQ(callback->openResult, static_cast<std::int32_t>(expected));
+    EXPECT_EQ(callback->state.result, static_cast<std::int32_t>(expected));
+    EXPECT_FALSE(callback->command);
+}
+
+TEST_F(StreamCallbackTest, PausedTransferWaitsUntilResumedAndStopEndsIt)
+{
+    const std::string contents = Pattern(4 * kMiB, 3);
+    temp.WriteFile("root/release/data/paused.bin", contents);
+    SharedPtr<Recorder> callback(new Recorder(contents.size(), 0));
+    callback->pauseAfterReads = 2;
+    callback->Open(FilePath("/Assets/pkg/data/paused.bin"), fio::kModeRead, kStreamCommandPriority, nullptr);
+
+    // open, read (pause) ... nothing more until resumed.
+    ASSERT_TRUE(WaitForEvents(*callback, 2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(callback->Events(), (Events{"open", "read"}));
+    SharedPtr<fsi::CallbackCommand> command = callback->command;
+    ASSERT_TRUE(command);
+    for (int i = 0; i < 500 && !command->HasFlag(fsi::kCommandHeld); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(command->HasFlag(fsi::kCommandHeld));
+
+    fsi::ResumeStreamCommands(callback->stream);
+    ASSERT_TRUE(WaitForEvents(*callback, 3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(callback->Events(), (Events{"open", "read", "read"}));
+
+    // Stop on a paused transfer resumes it, and its next step ends it.
+    command = SharedPtr<fsi::CallbackCommand>();
+    callback->Stop();
+    ASSERT_TRUE(callback->WaitClosed());
+    EXPECT_EQ(callback->Events(), (Events{"open", "read", "read", "close"}));
+    EXPECT_EQ(callback->state.transferred, 2 * kMiB);
+    EXPECT_TRUE(callback->data.compare(0, 2 * kMiB, contents, 0, 2 * kMiB) == 0);
+}
+
+TEST_F(StreamCallbackTest, DecodingReadUnscramblesTheWholeBlock)
+{
+    // Larger than a chunk, so the block arrives in several steps.
+    const std::string payload = Pattern(2 * kMiB + 13, 4);
+    std::string block(payload.size() + kScrambledBlockHeader, '\0');
+    EncodeBlock(payload.data(), payload.size(), 0x1234567u, block.data());
+    temp.WriteFile("root/release/data/scrambled.bin", block);
+
+    SharedPtr<Recorder> callback(new Recorder(block.size(), 0));
+    callback->Open(FilePath("/Assets/pkg/data/scrambled.bin"), kRead | kModeDecode, kStreamCommandPriority,
+                   nullptr);
+    ASSERT_TRUE(callback->WaitClosed());
+    EXPECT_EQ(callback->readsAt.size(), 3u);
+    EXPECT_EQ(callback->state.decodedSize, payload.size());
+    EXPECT_TRUE(callback->data.compare(0, payload.size(), payload) == 0);
+
+    // Without the bit the bytes are the file's.
+    SharedPtr<Recorder> raw(new Recorder(block.size(), 0));
+    raw->Open(FilePath("/Assets/pkg/data/scrambled.bin"), fio::kModeRead, kStreamCommandPriority, nullptr);
+    ASSERT_TRUE(raw->WaitClosed());
+    EXPECT_TRUE(raw->data == block);
+}
+
+namespace
+{
+// Writes its data from the buffer given before the open.
+class Writer : public Recorder
+{
+public:
+    explicit Writer(const std::string& bytes) : Recorder(bytes.size(), 0) { data = bytes; }
+    void OnOpen(StreamState* s) override
+    {
+        Recorder::OnOpen(s);
+        s->end = data.size();
+        startedAt = s->fileOffset;
+    }
+    std::uint64_t startedAt = 0;
+};
+} // namespace
+
+TEST_F(StreamCallbackTest, AppendingWriteStartsAtTheEndOfTheFile)
+{
+    temp.WriteFile("root/workspace/data/log.txt", "first;");
+    const std::string more = Pattern(kMiB + 77, 5);
+    SharedPtr<Writer> callback(new Writer(more));
+    callback->Open(FilePath("/Assets/pkg/data/log.txt"), fio::kModeWrite | fio::kModeAppend,
+                   kStreamCommandPriority, nullptr);
+    ASSERT_TRUE(callback->WaitClosed());
+    EXPECT_EQ(callback->openResult, 0);
+    EXPECT_EQ(callback->startedAt, 6u);
+    EXPECT_EQ(callback->Events(), (Events{"open", "write", "write", "finish", "close"}));
+    EXPECT_TRUE(temp.ReadFile("root/workspace/data/log.txt") == "first;" + more);
+}
