@@ -1,9 +1,11 @@
 #include "zeb/entity/access/TypedPropertyAccess.h"
 
+#include "zeb/entity/DynamicPropertyTable.h"
 #include "zeb/entity/EntityInfo.h"
 #include "zeb/entity/PropertyListeners.h"
 
 #include <type_traits>
+#include <vector>
 
 namespace zeb
 {
@@ -277,5 +279,87 @@ void GetPropertyElementKeys(Entity& entity, const PropertyInfo& property, Array<
     default:
         break;
     }
+}
+
+namespace
+{
+Value AsHandleValue(const Value& value)
+{
+    const EntityPtr entity = value.GetEntityPtr();
+    return Value(entity ? entity->GetHandle() : EntityHandle::GetNull());
+}
+} // namespace
+
+ErrorCode CopyDynamicProperties(ErrorCode& result, Entity& destination, Entity& source)
+{
+    result = kSuccess;
+    const DynamicPropertyTable* table = source.GetDynamicProperties();
+    if (table == nullptr)
+    {
+        return result;
+    }
+    // Taken first: adding to the destination must not disturb the walk when both are one entity.
+    std::vector<const PropertyInfo*> properties;
+    for (auto it = table->GetDescriptors().Begin(); it != table->GetDescriptors().End(); ++it)
+    {
+        properties.push_back(it.Value());
+    }
+    for (const PropertyInfo* from : properties)
+    {
+        const bool pointer = from->GetType() == kTypeEntityPtr;
+        const std::uint32_t type = pointer ? kTypeEntityHandle : from->GetType();
+        const String name = from->GetNameString();
+        const ErrorCode added =
+            destination.AddDynamicProperty(type, name, from->GetArraySize(), from->GetContainer());
+        if (added != kSuccess)
+        {
+            result = added;
+            continue;
+        }
+        const PropertyInfo* to = destination.FindDynamicProperty(name.GetId().value);
+        if (to == nullptr)
+        {
+            continue;
+        }
+        auto convert = [pointer](const Value& value) { return pointer ? AsHandleValue(value) : value; };
+        switch (from->GetContainer())
+        {
+        case PropertyInfo::kStaticArray:
+            for (std::uint32_t i = 0; i < from->GetArraySize(); ++i)
+            {
+                SetPropertyValue(destination, *to, i, convert(source.GetPropertyValue(*from, i)), true);
+            }
+            break;
+        case PropertyInfo::kDynamicArray:
+        {
+            const std::uint32_t count = source.GetPropertyElementCount(*from);
+            for (std::uint32_t i = 0; i < count; ++i)
+            {
+                const Value value = convert(source.GetPropertyValue(*from, i));
+                impl::VisitValueType(type,
+                                     [&](auto* tag)
+                                     {
+                                         using T = ElementOf<decltype(tag)>;
+                                         AddPropertyElement(destination, *to, impl::ValueAs<T>(value));
+                                     });
+            }
+            break;
+        }
+        case PropertyInfo::kStringMap:
+        {
+            Array<String> keys;
+            GetPropertyMapKeys(source, *from, keys);
+            for (const String& key : keys)
+            {
+                SetPropertyMapValue(destination, *to, key, convert(ReadPropertyMapValue(source, *from, key)),
+                                    false);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return result;
 }
 } // namespace zeb

@@ -104,4 +104,11 @@ Value GetPropertyElementValue(Entity& entity, const PropertyInfo& property, cons
 void GetPropertyMapKeys(Entity& entity, const PropertyInfo& property, Array<String>& keys);
 // The positions of an array property as uint32 values, or the keys of a map as String values.
 void GetPropertyElementKeys(Entity& entity, const PropertyInfo& property, Array<Value>& keys);
+
+// ---- Copies ----
+// Gives the destination a dynamic property for each of the source's, in insertion order, with the same
+// name, array size and kind, and copies the values of arrays and maps (lists stay empty). Entity
+// pointers become handles, so a copy never keeps the source's entities alive. A property that cannot be
+// added is skipped; `result` and the answer are the code of the last such failure, else 0.
+ErrorCode CopyDynamicProperties(ErrorCode& result, Entity& destination, Entity& source);
 } // namespace zeb

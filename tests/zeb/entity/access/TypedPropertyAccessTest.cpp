@@ -2,6 +2,7 @@
 
 #include "zeb/entity/DynamicPropertyTable.h"
 #include "zeb/entity/EntityDeclaration.h"
+#include "zeb/entity/EntityErrors.h"
 #include "zeb/entity/EntityInfo.h"
 #include "zeb/entity/EntityMemory.h"
 #include "zeb/entity/PropertyEventHandler.h"
@@ -331,4 +332,46 @@ TEST_F(TypedPropertyAccessTest, ListenersHearTheRequestBeforeAndTheResultAfter)
     EXPECT_EQ(recorder->heard,
               (std::vector<std::string>{"before score[0] new 2 old 1", "after score[0] new 2 old 1",
                                         "before frozen[0] new 9 old 4", "after frozen[0] new 4 old 4"}));
+}
+
+TEST_F(TypedPropertyAccessTest, DynamicPropertiesAreCopiedWithPointersTurnedIntoHandles)
+{
+    EntityPtr other = CreateEntity(String("TypedProbe"));
+    ASSERT_EQ(probe->AddDynamicProperty(kTypeEntityPtr, String("mates"), 1, PropertyInfo::kStringMap),
+              kSuccess);
+    ASSERT_EQ(probe->AddDynamicProperty(kTypeFloat, String("pace"), 2, PropertyInfo::kStaticArray), kSuccess);
+    ASSERT_EQ(probe->AddDynamicProperty(kTypeString, String("notes"), 1, PropertyInfo::kDynamicArray),
+              kSuccess);
+    SetPropertyMapValue(*probe, Prop("mates"), String("left"), Value(other), true);
+    SetPropertyMapValue(*probe, Prop("mates"), String("right"), Value(EntityPtr()), true);
+    SetPropertyValue(*probe, Prop("pace"), 1, Value(3.5f), false);
+    AddPropertyElement(*probe, Prop("notes"), String("quick"));
+    AddPropertyElement(*probe, Prop("notes"), String("left-footed"));
+
+    EntityPtr copyHold = CreateEntity(String("TypedProbe"));
+    Entity& copy = *copyHold;
+    // A name the copy has already is skipped and reported; the rest are still copied.
+    ASSERT_EQ(copy.AddDynamicProperty(kTypeInt32, String("pace"), 1, PropertyInfo::kStaticArray), kSuccess);
+    const std::int32_t referencesBefore = other->GetRefCount();
+    ErrorCode result = kSuccess;
+    EXPECT_EQ(CopyDynamicProperties(result, copy, *probe), kErrorPropertyNameTaken);
+    EXPECT_EQ(result, kErrorPropertyNameTaken);
+    EXPECT_EQ(other->GetRefCount(), referencesBefore);
+
+    const PropertyInfo& mates = *copy.FindDynamicProperty(String("mates").GetId().value);
+    EXPECT_EQ(mates.GetType(), kTypeEntityHandle);
+    Array<String> keys;
+    GetPropertyMapKeys(copy, mates, keys);
+    ASSERT_EQ(keys.Size(), 2u);
+    EXPECT_STREQ(keys[0].CStr(), "left");
+    EXPECT_STREQ(keys[1].CStr(), "right");
+    EXPECT_EQ(GetPropertyMapValue(copy, mates, String("left")), Value(other->GetHandle()));
+    EXPECT_TRUE(GetPropertyMapValue(copy, mates, String("right")).GetEntityHandle().IsNull());
+    const PropertyInfo& notes = *copy.FindDynamicProperty(String("notes").GetId().value);
+    ASSERT_EQ(copy.GetPropertyElementCount(notes), 2u);
+    EXPECT_EQ(copy.GetPropertyValue(notes, 1), Value(String("left-footed")));
+
+    // Copying an entity onto itself adds nothing and reports the taken names.
+    EXPECT_EQ(CopyDynamicProperties(result, *probe, *probe), kErrorPropertyNameTaken);
+    EXPECT_EQ(probe->GetDynamicProperties()->GetCount(), 3u);
 }
