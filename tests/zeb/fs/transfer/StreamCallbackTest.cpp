@@ -145,6 +145,14 @@ protected:
             FsModule::GetInstance().End();
     }
 
+    // OnClose comes just before the transfer drops its command reference; waits (bounded) for that.
+    static bool CommandDropped(Recorder& recorder)
+    {
+        for (int i = 0; i < 500 && recorder.command; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return !recorder.command;
+    }
+
     // Waits (bounded) until the recorder has logged `count` events.
     static bool WaitForEvents(Recorder& recorder, std::size_t count)
     {
@@ -192,7 +200,7 @@ TEST_F(StreamCallbackTest, ReadInChunksNotifiesAtTheChosenGranularity)
         // Every notification ran on the manager thread, and the transfer's reference is gone.
         for (std::uint32_t thread : callback->threads)
             EXPECT_NE(thread, Thread::GetCurrentThreadId());
-        EXPECT_FALSE(callback->command);
+        EXPECT_TRUE(CommandDropped(*callback.Get()));
     }
 }
 
@@ -244,7 +252,7 @@ TEST_F(StreamCallbackTest, MissingFileReportsTheOpenResult)
     EXPECT_EQ(callback->Events(), (Events{"open", "close"}));
     EXPECT_EQ(callback->openResult, static_cast<std::int32_t>(expected));
     EXPECT_EQ(callback->state.result, static_cast<std::int32_t>(expected));
-    EXPECT_FALSE(callback->command);
+    EXPECT_TRUE(CommandDropped(*callback.Get()));
 }
 
 TEST_F(StreamCallbackTest, PausedTransferWaitsUntilResumedAndStopEndsIt)
