@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -339,4 +340,24 @@ TEST_F(StreamCallbackTest, AppendingWriteStartsAtTheEndOfTheFile)
     EXPECT_EQ(callback->startedAt, 6u);
     EXPECT_EQ(callback->Events(), (Events{"open", "write", "write", "finish", "close"}));
     EXPECT_TRUE(temp.ReadFile("root/workspace/data/log.txt") == "first;" + more);
+}
+
+TEST_F(StreamCallbackTest, StopFromAnotherThreadEndsARunningTransferOnce)
+{
+    const std::string contents = Pattern(8 * kMiB, 6);
+    temp.WriteFile("root/release/data/long.bin", contents);
+    SharedPtr<Recorder> callback(new Recorder(contents.size(), 0));
+    callback->Open(FilePath("/Assets/pkg/data/long.bin"), fio::kModeRead, kStreamCommandPriority, nullptr);
+    ASSERT_TRUE(WaitForEvents(*callback, 2));
+    callback->Stop();
+    ASSERT_TRUE(callback->WaitClosed());
+    EXPECT_TRUE(CommandDropped(*callback.Get()));
+    const Events events = callback->Events();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front(), "open");
+    EXPECT_EQ(events.back(), "close");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "close"), 1);
+    // What did arrive is the file's.
+    const std::uint64_t got = callback->state.transferred;
+    EXPECT_TRUE(callback->data.compare(0, got, contents, 0, got) == 0);
 }
