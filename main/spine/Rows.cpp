@@ -742,6 +742,8 @@ void HidBoot()
         (void)registry->Commit();
     if (auto* manager = dynamic_cast<vorta::game::impl::HidMan*>(g_hidMan.Get()))
     {
+        // The manager is new and holds no maps, whatever an earlier boot of this row was given.
+        ResetPadButtonMaps();
         GamePadMapTarget target(*manager);
         BuildPadButtonMaps(target);
     }

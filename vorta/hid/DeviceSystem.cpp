@@ -135,6 +135,9 @@ public:
     PadSlots* xinput = nullptr;
     RefPtr<Updator> updater;
     std::uint32_t roundCount = 0;
+    // Rounds left in which empty XInput slots are scanned again after an arrival: the platform may
+    // begin serving a new pad some rounds after the arrival is noticed.
+    std::uint32_t slotScanRounds = 0;
     Counts counts;
     std::vector<RefPtr<Device>> removed;
 
@@ -225,8 +228,10 @@ public:
         return 0;
     }
 
-    void ScanSlots()
+    // True when a slot took up a pad.
+    bool ScanSlots()
     {
+        bool filled = false;
         for (std::uint32_t i = 0; i < platform::input::kXInputSlotCount; ++i)
         {
             {
@@ -242,7 +247,9 @@ public:
                 continue;
             ScopedLock lock(xinput->lock);
             xinput->slots[i] = RefPtr<xb2::PadReader>(reader);
+            filled = true;
         }
+        return filled;
     }
 
     void PollSlots()
@@ -289,10 +296,12 @@ public:
 
     void Round()
     {
+        bool periodic = false;
         if (++roundCount >= kFocusRefreshRounds)
         {
             roundCount = 0;
             notifier->RefreshFocus();
+            periodic = true;
         }
         // SDL reads the joysticks and notices arrivals and removals here.
         platform::input::RefreshPads();
@@ -300,8 +309,18 @@ public:
         {
             notifier->ProcessArrivals(&System::OnArrival, this);
             if (xinput != nullptr)
-                ScanSlots();
+                slotScanRounds = kFocusRefreshRounds;
             devicesChanged.store(1);
+        }
+        // The platform may serve a new pad only some rounds after its arrival is noticed, so empty
+        // slots are scanned every round for a while after an arrival and on every focus refresh.
+        // A pad taken up late tells the factory to ask for its slot again.
+        if (xinput != nullptr && (slotScanRounds > 0 || periodic))
+        {
+            if (slotScanRounds > 0)
+                --slotScanRounds;
+            if (ScanSlots())
+                devicesChanged.store(1);
         }
         if (xinput != nullptr)
             PollSlots();

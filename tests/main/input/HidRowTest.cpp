@@ -171,6 +171,9 @@ TEST_F(HidRowTest, PadsAttachedBeforeBootThenRemovedMidGame)
     // More ticks over the emptied slots must not reach anything the removal freed.
     Tick(4);
     ExpectNoPadsFrom(1);
+    // The keyboard still feeds slot 0, so its player keeps the slot with the pads gone.
+    EXPECT_EQ(input::PadExists(0), KeyboardListed());
+    EXPECT_EQ(input::IsPadConnected(0), KeyboardListed());
 }
 
 // Plugs two pads in, holds a button on both, and takes them out again; false at the first step
@@ -197,9 +200,9 @@ bool PlugCycle(std::string& failure)
     return true;
 }
 
-// Known fault in the device layer: a pad plugged in while the game runs is now and then never
-// taken up (about one plug in thirty here), so this stays off until that is fixed.
-TEST_F(HidRowTest, DISABLED_PadsHotPluggedAfterBootAreTakenUpEveryTime)
+// The platform may begin serving a pad plugged in during play only after the device layer has
+// noticed it arrive; the pad must still be taken up, every time.
+TEST_F(HidRowTest, PadsHotPluggedAfterBootAreTakenUpEveryTime)
 {
     main::rows::HidBoot();
     ASSERT_NE(main::rows::GetGameInputManager(), nullptr);
