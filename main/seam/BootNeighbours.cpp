@@ -261,6 +261,7 @@ namespace input
 {
 void SetPadVibration(std::uint32_t, float, float)
 {
-    main::NoticeOnce(g_inputNoticed, "input", "the game input manager has no vibration yet; pads do not rumble");
+    main::NoticeOnce(g_inputNoticed, "input",
+                     "the game input manager has no vibration yet; pads do not rumble");
 }
 } // namespace input

@@ -27,8 +27,8 @@
 #include "vorta/game/dispatcher/GameCategories.h"
 #include "vorta/game/input/GameInput.h"
 #include "vorta/game/input/manager/GameHidMan.h"
-#include "vorta/hid/HidManager.h"
 #include "vorta/game/util/Game.h"
+#include "vorta/hid/HidManager.h"
 #include "vorta/movie/Movie.h"
 #include "vorta/rs/PluginFileReader.h"
 #include "vorta/system/base/Info.h"
@@ -223,7 +223,6 @@ const Revision& GetRevision()
     return g_revision;
 }
 
-
 namespace rows
 {
 namespace
@@ -336,8 +335,9 @@ bool StatusStage()
         if (!platform::file::IsDirectory("./download"))
             (void)::mkdir("./download", 0755);
         if (!platform::file::IsDirectory("./Data"))
-            std::fprintf(stderr, "status: the data root \"./Data/\" is missing here; the game runs without its "
-                                 "data (start it from the build folder, as scripts/run does)\n");
+            std::fprintf(stderr,
+                         "status: the data root \"./Data/\" is missing here; the game runs without its "
+                         "data (start it from the build folder, as scripts/run does)\n");
         sys::SetDataRoot("./Data/");
         sys::SetDownloadFolder("./download/");
         ReadRevisionFile();
@@ -574,7 +574,8 @@ bool RenderStage()
         }
         if (!renderer::NeedsShaderPack())
         {
-            NoticeOnce(g_shaderNoticed, "render", "no renderer is built; start-up goes on without a shader pack");
+            NoticeOnce(g_shaderNoticed, "render",
+                       "no renderer is built; start-up goes on without a shader pack");
             renderer::MarkShaderPackLoaded();
             g_renderState = 2;
             return false;

@@ -70,6 +70,9 @@ constexpr Result kSyncNotSignalled = 0x18000002; // also: no count available
 constexpr Result kSyncNeverCreated = 0x18000003;
 
 // True for success and for the counted-start "already started" answer.
-constexpr bool StartSucceeded(Result r) { return r == kOk || r == kAlreadyStarted; }
+constexpr bool StartSucceeded(Result r)
+{
+    return r == kOk || r == kAlreadyStarted;
+}
 } // namespace result
 } // namespace vorta

@@ -559,25 +559,25 @@ Value Entity::ReadPropertyElement(const PropertyInfo& property, std::uint32_t in
     }
     const char* storage = base + property.GetOffset();
     impl::VisitValueType(property.GetType(),
-                     [&](auto* tag)
-                     {
-                         using T = std::remove_pointer_t<decltype(tag)>;
-                         if (property.GetContainer() == PropertyInfo::kStaticArray)
+                         [&](auto* tag)
                          {
-                             if (index < property.GetArraySize())
+                             using T = std::remove_pointer_t<decltype(tag)>;
+                             if (property.GetContainer() == PropertyInfo::kStaticArray)
                              {
-                                 result = Value(reinterpret_cast<const T*>(storage)[index]);
+                                 if (index < property.GetArraySize())
+                                 {
+                                     result = Value(reinterpret_cast<const T*>(storage)[index]);
+                                 }
                              }
-                         }
-                         else if (property.GetContainer() == PropertyInfo::kDynamicArray)
-                         {
-                             const auto& array = *reinterpret_cast<const Array<T>*>(storage);
-                             if (index < array.Size())
+                             else if (property.GetContainer() == PropertyInfo::kDynamicArray)
                              {
-                                 result = Value(array[index]);
+                                 const auto& array = *reinterpret_cast<const Array<T>*>(storage);
+                                 if (index < array.Size())
+                                 {
+                                     result = Value(array[index]);
+                                 }
                              }
-                         }
-                     });
+                         });
     return result;
 }
 
@@ -591,20 +591,20 @@ Value Entity::GetListElementValue(const PropertyInfo& property, std::uint32_t po
     }
     const char* storage = base + property.GetOffset();
     impl::VisitValueType(property.GetType(),
-                     [&](auto* tag)
-                     {
-                         using T = std::remove_pointer_t<decltype(tag)>;
-                         const auto& list = *reinterpret_cast<const List<T>*>(storage);
-                         std::uint32_t at = 0;
-                         for (auto it = list.Begin(); it != list.End(); ++it, ++at)
+                         [&](auto* tag)
                          {
-                             if (at == position)
+                             using T = std::remove_pointer_t<decltype(tag)>;
+                             const auto& list = *reinterpret_cast<const List<T>*>(storage);
+                             std::uint32_t at = 0;
+                             for (auto it = list.Begin(); it != list.End(); ++it, ++at)
                              {
-                                 result = Value(it.Value());
-                                 break;
+                                 if (at == position)
+                                 {
+                                     result = Value(it.Value());
+                                     break;
+                                 }
                              }
-                         }
-                     });
+                         });
     return result;
 }
 

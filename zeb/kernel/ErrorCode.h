@@ -34,7 +34,7 @@ enum ErrorCode : std::uint32_t
 
     // Low-level file layer.
     kFioFailure = 0x8a871401,
-    kFioOutOfMemory = 0x8a871402, // memory or quota
+    kFioOutOfMemory = 0x8a871402,  // memory or quota
     kFioAccessDenied = 0x8a871403, // also sharing or lock conflicts, and paths refused outside the data root
     kFioPathNotFound = 0x8a871405,
     kFioFileNotFound = 0x8a871406,
@@ -49,13 +49,16 @@ enum ErrorCode : std::uint32_t
     kFioLockViolation = 0x8a871412,
 
     // Engine file system (streams and their commands).
-    kFsFailure = 0x8b2ffc01, // also a seek outside a memory stream or on a closed one
+    kFsFailure = 0x8b2ffc01,     // also a seek outside a memory stream or on a closed one
     kFsOutOfMemory = 0x8b2ffc03, // a concrete stream or its block could not be allocated
-    kFsCancelled = 0x8b2ffc0d, // a command cancelled at shutdown
+    kFsCancelled = 0x8b2ffc0d,   // a command cancelled at shutdown
     kFsNotSupported = 0x8b2ffc0e,
     kFsNotOpen = 0x8b2ffc13,
     kFsInvalidRequest = 0xffffffff, // -1: a command that could not be made, a request a stream refuses
 };
 
-constexpr bool Succeeded(ErrorCode e) { return e == kSuccess; }
+constexpr bool Succeeded(ErrorCode e)
+{
+    return e == kSuccess;
+}
 } // namespace zeb

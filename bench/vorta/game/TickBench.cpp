@@ -20,7 +20,6 @@ namespace vg = vorta::game;
 constexpr int kListeners = 100;
 constexpr double kFrameMicroseconds = 1e6 / 60.0;
 
-
 // Counts what it sees; optionally posts one small record per tick, and optionally does some
 // arithmetic per tick update so that the parallel run has something to share out.
 class TrivialListener final : public vg::Listener

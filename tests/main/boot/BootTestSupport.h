@@ -2,12 +2,12 @@
 // A recording table of neighbours, and a started game loop with the game's category table whose
 // ticks the tests drive themselves.
 #include "main/boot/Neighbours.h"
-#include "vorta/game/dispatcher/GameCategories.h"
 #include "main/boot/OtherListeners.h"
 #include "main/boot/OtherStage.h"
 #include "main/seam/BootNeighbours.h"
 #include "main/seam/GameServiceTasks.h"
 #include "main/spine/Rows.h"
+#include "vorta/game/dispatcher/GameCategories.h"
 #include "vorta/game/util/Game.h"
 #include "vorta/system/heap/GroupAllocator.h"
 #include "vorta/system/heap/Heap.h"

@@ -1,6 +1,6 @@
 #include "main/spine/Frame.h"
-#include "vorta/game/dispatcher/GameCategories.h"
 #include "main/spine/Rows.h"
+#include "vorta/game/dispatcher/GameCategories.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,10 @@ namespace
 std::atomic<std::uint64_t> g_frequency{0};
 std::atomic<double> g_secondsPerTick{0.001};
 
-std::uint64_t MonotonicNanoseconds() { return platform::time::Counter(); }
+std::uint64_t MonotonicNanoseconds()
+{
+    return platform::time::Counter();
+}
 } // namespace
 
 std::uint32_t TimeCounter::Initialize()

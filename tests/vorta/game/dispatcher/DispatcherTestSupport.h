@@ -1,9 +1,9 @@
 #pragma once
 // Listeners, jobs, the game's category table and the library set-up shared by the game-loop tests.
 #include "vorta/game/dispatcher/Allocation.h"
-#include "vorta/game/dispatcher/GameCategories.h"
 #include "vorta/game/dispatcher/Dispatcher.h"
 #include "vorta/game/dispatcher/DispatcherImpl.h"
+#include "vorta/game/dispatcher/GameCategories.h"
 #include "vorta/game/name/Name.h"
 #include "vorta/me/jobgraph/Library.h"
 

@@ -183,7 +183,8 @@ TEST_F(FsStreamTest, NeverOpenedAndMemoryStreams)
 
     // A file loaded whole into a memory stream.
     temp.WriteFile("root/release/data/small.bin", "small file");
-    stream.OpenDefault(result, FilePath("/Assets/pkg/data/small.bin"), fio::kModeRead | kModeMemory);
+    stream.OpenDefault(result, FilePath("/Assets/pkg/data/small.bin"),
+                       static_cast<std::uint32_t>(fio::kModeRead) | kModeMemory);
     ASSERT_EQ(result, kSuccess);
     EXPECT_NE(dynamic_cast<MemoryStream*>(stream.GetInner()), nullptr);
     EXPECT_EQ(stream.GetSize(nullptr), 10u);
@@ -301,10 +302,14 @@ TEST(DecodeBlockTest, ScrambledBlocksAreDescrambledInPlace)
         std::vector<std::uint8_t> block(length + 8);
         EncodeBlock(payload.data(), payload.size(), 0x1234567u, block.data());
         if (length >= 4)
+        {
             EXPECT_NE(std::memcmp(block.data() + 8, payload.data(), 4), 0);
+        }
         // A last group of fewer than four bytes stays as it is.
         if (length % 4 != 0)
+        {
             EXPECT_EQ(block.back(), static_cast<std::uint8_t>(payload.back()));
+        }
         ASSERT_EQ(DecodeBlock(block.data(), block.size()), length);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data()), length), payload);
     }
