@@ -677,18 +677,25 @@ Key* RegistryImpl::FindOrCreateKeyAt(std::string_view path)
     return key;
 }
 
-bool RegistryImpl::SetValueIn(Key* key, std::string_view name, Value* value)
+template <class Tree, class Payload>
+std::pair<typename Tree::Node*, bool> RegistryImpl::InsertNamed(Tree& tree, std::string_view name,
+                                                                Payload* payload)
 {
     Name interned;
     if (!m_names.Intern(name, &interned))
-        return false;
-    auto [node, inserted] = key->m_values.Insert(NameProbe(name),
-                                                 [&](ValueTree::Node* n)
-                                                 {
-                                                     new (&n->key) Name(interned);
-                                                     n->payload = value;
-                                                     return true;
-                                                 });
+        return {nullptr, false};
+    return tree.Insert(NameProbe(name),
+                       [&](typename Tree::Node* n)
+                       {
+                           new (&n->key) Name(interned);
+                           n->payload = payload;
+                           return true;
+                       });
+}
+
+bool RegistryImpl::SetValueIn(Key* key, std::string_view name, Value* value)
+{
+    auto [node, inserted] = InsertNamed(key->m_values, name, value);
     if (node == nullptr)
         return false;
     if (!inserted && node->payload != value)
@@ -701,16 +708,7 @@ bool RegistryImpl::SetValueIn(Key* key, std::string_view name, Value* value)
 
 bool RegistryImpl::SetReferenceIn(Key* key, std::string_view name, Reference* reference)
 {
-    Name interned;
-    if (!m_names.Intern(name, &interned))
-        return false;
-    auto [node, inserted] = key->m_references.Insert(NameProbe(name),
-                                                     [&](ReferenceTree::Node* n)
-                                                     {
-                                                         new (&n->key) Name(interned);
-                                                         n->payload = reference;
-                                                         return true;
-                                                     });
+    auto [node, inserted] = InsertNamed(key->m_references, name, reference);
     if (node == nullptr)
         return false;
     if (!inserted)

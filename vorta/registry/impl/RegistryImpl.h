@@ -6,6 +6,7 @@
 #include "vorta/system/heap/FixedSizeAllocator.h"
 #include "vorta/system/thread/CriticalSection.h"
 
+#include <utility>
 #include <vector>
 
 namespace vorta::registry::impl
@@ -168,6 +169,10 @@ private:
     bool InsertKeyAt(Key* start, std::string_view path, Key* key);
     void RemoveKeyAt(std::string_view path);
     Key* FindOrCreateKeyAt(std::string_view path);
+    // Inserts `payload` under `name` in a key's value or reference tree; the node (null when out of
+    // memory) and whether it is new. An existing node keeps its old payload for the caller to replace.
+    template <class Tree, class Payload>
+    std::pair<typename Tree::Node*, bool> InsertNamed(Tree& tree, std::string_view name, Payload* payload);
     bool SetValueIn(Key* key, std::string_view name, Value* value);
     bool SetReferenceIn(Key* key, std::string_view name, Reference* reference);
     void ApplyLink(std::string_view path, std::string_view target);

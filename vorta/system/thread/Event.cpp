@@ -1,23 +1,9 @@
 #include "vorta/system/thread/Event.h"
 
+#include "vorta/system/thread/impl/Wait.h"
+
 namespace vorta
 {
-namespace
-{
-Result FromWait(platform::WaitResult wait)
-{
-    switch (wait)
-    {
-    case platform::WaitResult::Signalled:
-        return result::kOk;
-    case platform::WaitResult::Timeout:
-        return result::kSyncNotSignalled;
-    case platform::WaitResult::Failed:
-        break;
-    }
-    return result::kSyncWaitFailed;
-}
-} // namespace
 
 Event::Event() : m_handle(platform::Event::Create(platform::ResetKind::Auto, false)) {}
 
@@ -32,21 +18,12 @@ Event::~Event()
 
 Result Event::Wait()
 {
-    if (m_handle == nullptr)
-        return result::kSyncNeverCreated;
-    for (;;)
-    {
-        const platform::WaitResult wait = m_handle->Wait(platform::kInfinite);
-        if (wait != platform::WaitResult::Timeout)
-            return FromWait(wait);
-    }
+    return impl::WaitWithoutLimit(m_handle);
 }
 
 Result Event::Wait(std::uint32_t timeoutMs)
 {
-    if (m_handle == nullptr)
-        return result::kSyncNeverCreated;
-    return FromWait(m_handle->Wait(timeoutMs));
+    return impl::WaitWithTimeout(m_handle, timeoutMs);
 }
 
 Result Event::TryWait()

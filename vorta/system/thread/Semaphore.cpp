@@ -1,25 +1,13 @@
 #include "vorta/system/thread/Semaphore.h"
 
+#include "vorta/system/thread/impl/Wait.h"
+
 #include <algorithm>
 
 namespace vorta
 {
 namespace
 {
-Result FromWait(platform::WaitResult wait)
-{
-    switch (wait)
-    {
-    case platform::WaitResult::Signalled:
-        return result::kOk;
-    case platform::WaitResult::Timeout:
-        return result::kSyncNotSignalled;
-    case platform::WaitResult::Failed:
-        break;
-    }
-    return result::kSyncWaitFailed;
-}
-
 platform::Semaphore* MakeSemaphore(std::uint32_t initialCount, std::uint32_t maximumCount)
 {
     if (maximumCount == 0)
@@ -45,21 +33,12 @@ Semaphore::~Semaphore()
 
 Result Semaphore::Acquire()
 {
-    if (m_handle == nullptr)
-        return result::kSyncNeverCreated;
-    for (;;)
-    {
-        const platform::WaitResult wait = m_handle->Wait(platform::kInfinite);
-        if (wait != platform::WaitResult::Timeout)
-            return FromWait(wait);
-    }
+    return impl::WaitWithoutLimit(m_handle);
 }
 
 Result Semaphore::Acquire(std::uint32_t timeoutMs)
 {
-    if (m_handle == nullptr)
-        return result::kSyncNeverCreated;
-    return FromWait(m_handle->Wait(timeoutMs));
+    return impl::WaitWithTimeout(m_handle, timeoutMs);
 }
 
 Result Semaphore::TryAcquire()
