@@ -4,6 +4,7 @@
 #include "zeb/entity/EntityDeclaration.h"
 #include "zeb/entity/EntityErrors.h"
 #include "zeb/entity/EntityInfo.h"
+#include "zeb/entity/EntityLoadContext.h"
 #include "zeb/entity/PropertyListeners.h"
 #include "zeb/entity/VisitValueType.h"
 #include "zeb/kernel/system/Atomic.h"
@@ -413,7 +414,31 @@ EntityInfo& Entity::ClassInfo()
 
 Entity::Entity() : m_handle(EntityHandle::Create(this)) {}
 
-Entity::Entity(EntityLoadContext* /*context*/) : m_handle(EntityHandle::Create(this)) {}
+Entity::Entity(EntityLoadContext* context)
+{
+    if (context == nullptr)
+    {
+        m_handle = EntityHandle::Create(this);
+        return;
+    }
+    impl::HandlerT<Entity>* reserved = context->FindHandle(this);
+    if (reserved == nullptr)
+    {
+        return;
+    }
+    Entity* target = reserved->GetTarget();
+    if (target != nullptr && target != this)
+    {
+        // A handler the load reserved twice must not end up naming two entities.
+        m_handle = EntityHandle::Create(this);
+        return;
+    }
+    m_handle = EntityHandle(reserved);
+    if (target == nullptr)
+    {
+        reserved->SetTarget(this);
+    }
+}
 
 Entity::Entity(EntityHandle& handleSlot)
 {

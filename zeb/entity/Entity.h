@@ -188,8 +188,9 @@ class Entity : public BlockHeapAllocatable<16>
 public:
     // A new handle for this entity.
     Entity();
-    // Built by a loader in memory it zero-filled. No load context reserves handles yet, so the entity
-    // gets a handle of its own.
+    // Built by a loader in memory it zero-filled: adopts the handler the load context reserved for this
+    // memory, or has no handle when it reserved none. Without a context the entity gets a handle of its
+    // own.
     explicit Entity(EntityLoadContext* context);
     // Adopts the handle kept in a creator's slot unless the slot is empty or its handle already has
     // an entity (then a new handle), and writes the entity's handle back into the slot.
