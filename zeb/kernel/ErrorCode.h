@@ -55,6 +55,12 @@ enum ErrorCode : std::uint32_t
     kFsNotSupported = 0x8b2ffc0e,
     kFsNotOpen = 0x8b2ffc13,
     kFsInvalidRequest = 0xffffffff, // -1: a command that could not be made, a request a stream refuses
+
+    // Connect-point images (outside input: every offset in them is checked before it is followed).
+    kConnectPointImageTooSmall = 0x8c6e3001,    // shorter than its header
+    kConnectPointOutOfBounds = 0x8c6e3002,      // a record, sub-record or name outside the image
+    kConnectPointUnterminatedName = 0x8c6e3003, // a name text with no terminating zero in the image
+    kConnectPointChainLoop = 0x8c6e3004,        // a next-record chain that comes back to a record
 };
 
 constexpr bool Succeeded(ErrorCode e)
