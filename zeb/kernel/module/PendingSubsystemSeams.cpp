@@ -1,5 +1,11 @@
 #include "zeb/kernel/module/PendingSubsystemSeams.h"
 
+// The core module belongs to the entity model; it sits here, beside the other stand-ins, until the rest
+// of it is written, and reaches the model only through its start and stop calls.
+#include "zeb/entity/Entity.h"
+#include "zeb/entity/EntityDeclaration.h"
+#include "zeb/entity/EntityInfo.h"
+#include "zeb/entity/EntityMemory.h"
 #include "zeb/kernel/module/DebugTrace.h"
 #include "zeb/kernel/module/KernelModule.h"
 #include "zeb/kernel/text/Printf.h"
@@ -25,7 +31,20 @@ void WritePendingSubsystemNotice(const char* format, ...)
 
 void PendingSubsystemModule::Start()
 {
-    if (!m_reported.exchange(true, std::memory_order_acq_rel))
+    ReportOnce();
+}
+
+void PendingSubsystemModule::ReportOnce(const char* text)
+{
+    if (m_reported.exchange(true, std::memory_order_acq_rel))
+    {
+        return;
+    }
+    if (text != nullptr)
+    {
+        WritePendingSubsystemNotice("Module \"%s\": %s\n", GetName().GetText(), text);
+    }
+    else
     {
         WritePendingSubsystemNotice("Module \"%s\": the %s is not built yet; it starts nothing.\n",
                                     GetName().GetText(), m_subsystem);
@@ -45,6 +64,40 @@ CoreModule::CoreModule() : PendingSubsystemModule("ZebCore", "entity model")
 {
     AddDependency(KernelModule::kName);
     AddDependency("Fs");
+}
+
+void CoreModule::Start()
+{
+    if (m_entityModelStarted)
+    {
+        return;
+    }
+    // The handle list first, so that entities made while classes register are listed.
+    impl::CreateHandlerManager();
+    if (m_endedBefore && !m_restartReported)
+    {
+        m_restartReported = true;
+        impl::WritePendingSubsystemNotice("Class registry: started again; the classes of the previous start "
+                                          "stay cleared and only classes declared since register.\n");
+    }
+    PendingClassSet::GetDefault().RegisterAll();
+    m_entityModelStarted = true;
+    ReportOnce("the class registry and the handle list start; the rest of the core module (script state, "
+               "actor collector, the engine's own classes, file creators) is not built yet.");
+}
+
+void CoreModule::End()
+{
+    if (!m_entityModelStarted)
+    {
+        return;
+    }
+    // Global pointers hold entities whose classes are about to be cleared.
+    DestroyGlobalEntitySlots();
+    EntityInfo::ClearRegistry();
+    impl::SetHandlerManager(nullptr);
+    m_entityModelStarted = false;
+    m_endedBefore = true;
 }
 
 CoreFramework::CoreFramework(const char* name, float frameRate, std::uint32_t flags)
