@@ -27,6 +27,9 @@ class PendingClassSet;
 class PropertyEventHandler;
 class PropertyInfo;
 class String;
+class Value;
+class XmlWriter;
+template <class T> class Array;
 struct EntityClassDeclarations;
 struct EntityCreationParams;
 
@@ -165,6 +168,56 @@ public:
     bool IsBlock() const { return block_ != 0; }
     const char* GetDeclaredName() const { return declaredName_; }
 
+    // ---- Class-level properties ----
+    // One value per class, kept in storage the declaration supplies and laid out as the container kind
+    // says (elements of a StaticArray, an Array, a StringMap or a List). The storage of a class
+    // property is at the base bound under its name plus the descriptor's offset; reads and writes need
+    // the accessor's readable and writable flags, and a property without an accessor is neither read
+    // nor written. Nothing here takes a lock: scripts write on the game thread.
+    //
+    // Declares a class-level property at offset 0 of `storage`, with an accessor when `access` is
+    // given.
+    EntityInfo& AddClassProperty(std::uint32_t type, const char* name, void* storage, std::uint32_t arraySize,
+                                 std::uint32_t container, EntityInfo* target, const char* scriptName,
+                                 const char* access);
+    // Binds the storage base of this class's class property of that name; may come before the
+    // property is declared (from a static initialiser) and replaces an earlier binding.
+    void SetClassPropertyStorage(const char* name, void* base);
+    // The storage of a class property of this class or a super class; null when it is not one or
+    // has no storage bound.
+    void* GetClassPropertyStorage(const PropertyInfo& property) const;
+
+    // The class property of that name hash in this class, else in each super class in turn.
+    PropertyInfo* FindClassProperty(std::uint64_t nameHash) const;
+    PropertyInfo* FindClassProperty(const char* name) const;
+    Value GetClassPropertyValue(const PropertyInfo& property) const;
+    // Element `index` of a StaticArray (index below the array size) or an Array (below its count)
+    // when the accessor is readable; the default value of the type otherwise, and the empty value
+    // for "PropertyInfo" properties.
+    Value GetClassPropertyElement(const PropertyInfo& property, std::uint32_t index) const;
+    // The value of a StringMap under the key when the accessor is readable and the key is present;
+    // the default value of the type otherwise.
+    Value GetClassPropertyMapElement(const PropertyInfo& property, const String& key) const;
+    // The array size, the count of an Array or List, or the entry count of a StringMap, whose keys
+    // then replace the contents of `keys` (when given) in insertion order. 0 for "PropertyInfo".
+    std::uint32_t GetClassPropertyElementCount(const PropertyInfo& property,
+                                               Array<String>* keys = nullptr) const;
+    void SetClassPropertyValue(const PropertyInfo& property, const Value& value) const;
+    // Converts the value to the element type and writes element `index` of a StaticArray or Array in
+    // range when the accessor is writable. An entity of a class other than the property's required
+    // class (or one derived from it) is not written; neither are StringMaps, Lists and "PropertyInfo".
+    void SetClassPropertyElement(const PropertyInfo& property, std::uint32_t index, const Value& value) const;
+    // Appends one "value" element per element of a class property (with a "key" attribute for a
+    // StringMap), read as the element reads above read them; List elements in list order. The
+    // number of elements written; 0 for an instance property.
+    static std::uint32_t WriteClassPropertyValues(const PropertyInfo& property, XmlWriter element,
+                                                  const EntityInfo& info);
+
+    // Set flag bit 1 (pointer) or bit 3 of the instance property this class itself declares under
+    // that name; a name the class does not declare changes nothing.
+    void MarkPointerProperty(const char* name);
+    void MarkPropertyBit3(const char* name);
+
     // ---- Declarative registration ----
     // Registers the class (super classes first) and turns its declarations into descriptors and
     // enumerations. 0, or -1 when the name is taken.
@@ -214,6 +267,7 @@ private:
     NameTable<PropertyInfo*> staticProperties_;
     NameTable<PropertyInfo*> scriptProperties_;
     NameTable<PropertyInfo*> classProperties_;
+    NameTable<void*> classStorage_; // storage bases of class properties, by property name
     EntityLoadCreateFunc* loadCreateFunc_ = nullptr;
     ScriptRegistrar scriptRegistrar_ = nullptr;
     ScriptInitializer scriptInitializer_ = nullptr;
