@@ -4,6 +4,7 @@
 // slots behind them are raw memory. Every element operation goes through the type's memory operator,
 // so one body serves all element types.
 #include "zeb/reflection/container/ArrayCore.h"
+#include "zeb/reflection/memory/ContainerMemory.h"
 #include "zeb/reflection/memory/ObjectMemoryOperator.h"
 
 #include <cstddef>
@@ -13,6 +14,112 @@
 
 namespace zeb
 {
+namespace impl
+{
+inline char* ArraySlot(void* data, std::size_t elementSize, std::uint32_t i)
+{
+    return static_cast<char*>(data) + static_cast<std::size_t>(i) * elementSize;
+}
+
+// True at once when the capacity is at least n; otherwise reserves the old capacity plus the smallest
+// even count that reaches n, so property arrays grow two slots at a time and stay tight.
+inline bool ArrayEnsureCapacity(const ArrayView& array, std::uint32_t n, const ObjectMemoryOperator& op)
+{
+    const std::uint32_t capacity = *array.capacity;
+    if (capacity >= n)
+    {
+        return true;
+    }
+    const std::uint64_t missing = static_cast<std::uint64_t>(n) - capacity;
+    const std::uint64_t wanted = capacity + (missing + 1) / 2 * 2;
+    return wanted <= UINT32_MAX && ArrayReserve(array, static_cast<std::uint32_t>(wanted), op);
+}
+
+// Moves the elements into a block of exactly `capacity` slots (none for 0), keeping as many leading
+// elements as fit. False, with the array unchanged, when the block cannot be had.
+inline bool ArrayReallocate(const ArrayView& array, std::uint32_t capacity, const ObjectMemoryOperator& op)
+{
+    void* block = nullptr;
+    if (capacity != 0)
+    {
+        block = AllocateContainerBlock(capacity, array.elementSize, array.alignment, kMemoryPropertyArray);
+        if (block == nullptr)
+        {
+            return false;
+        }
+    }
+    void* old = *array.data;
+    const std::uint32_t kept = *array.size < capacity ? *array.size : capacity;
+    for (std::uint32_t i = 0; i < kept; ++i)
+    {
+        op.CopyConstruct(ArraySlot(block, array.elementSize, i), ArraySlot(old, array.elementSize, i));
+    }
+    for (std::uint32_t i = 0; i < *array.size; ++i)
+    {
+        op.Destruct(ArraySlot(old, array.elementSize, i));
+    }
+    if (old != nullptr)
+    {
+        FreeContainerBlock(old, array.alignment);
+    }
+    *array.data = block;
+    *array.size = kept;
+    *array.capacity = capacity;
+    return true;
+}
+
+// Copy-constructs the element at pos (at most the size) after moving the tail one slot up; a full
+// array first reserves size + 2. Gives pos, or the size with nothing changed when the array cannot
+// grow or pos lies past the end. The element must not live inside the array.
+inline std::uint32_t ArrayInsertAt(const ArrayView& array, std::uint32_t pos, const void* element,
+                                   const ObjectMemoryOperator& op)
+{
+    const std::uint32_t size = *array.size;
+    if (pos > size)
+    {
+        return size;
+    }
+    if (size >= *array.capacity && (size > UINT32_MAX - 2 || !ArrayReserve(array, size + 2, op)))
+    {
+        return size;
+    }
+    for (std::uint32_t i = size; i > pos; --i)
+    {
+        op.CopyConstruct(ArraySlot(*array.data, array.elementSize, i),
+                         ArraySlot(*array.data, array.elementSize, i - 1));
+        op.Destruct(ArraySlot(*array.data, array.elementSize, i - 1));
+    }
+    op.CopyConstruct(ArraySlot(*array.data, array.elementSize, pos), element);
+    ++*array.size;
+    return pos;
+}
+
+// Removes the element at pos (below the size; other positions change nothing) by assigning the tail
+// one slot down and destroying the last slot. When three quarters or more of the slots stand empty the
+// block is halved; a failed halving keeps the larger block.
+inline std::uint32_t ArrayRemoveAt(const ArrayView& array, std::uint32_t pos, const ObjectMemoryOperator& op)
+{
+    const std::uint32_t size = *array.size;
+    if (pos >= size)
+    {
+        return pos;
+    }
+    for (std::uint32_t i = pos; i + 1 < size; ++i)
+    {
+        op.Assign(ArraySlot(*array.data, array.elementSize, i),
+                  ArraySlot(*array.data, array.elementSize, i + 1));
+    }
+    op.Destruct(ArraySlot(*array.data, array.elementSize, size - 1));
+    --*array.size;
+    const std::uint32_t capacity = *array.capacity;
+    if (capacity != 0 && capacity / 4 >= *array.size)
+    {
+        ArrayReallocate(array, capacity / 2, op);
+    }
+    return pos;
+}
+} // namespace impl
+
 template <class T> class Array
 {
 public:
@@ -85,6 +192,34 @@ public:
         return impl::ArrayPushBack(View(), &value, ObjectMemoryOperatorT<T>());
     }
 
+    // True when the capacity is at least n afterwards; a short array grows to its capacity plus the
+    // smallest even count that reaches n.
+    bool EnsureCapacity(std::uint32_t n)
+    {
+        return impl::ArrayEnsureCapacity(View(), n, ObjectMemoryOperatorT<T>());
+    }
+
+    // Inserts a copy before position pos (pos equal to the size appends), growing by two slots when
+    // full. Gives pos; the size, with nothing inserted, when the array cannot grow or pos is past the
+    // end.
+    std::uint32_t InsertAt(std::uint32_t pos, const T& value)
+    {
+        if (&value >= data_ && &value < data_ + size_)
+        {
+            // The element lives in the block that is about to move or shift.
+            const T copy(value);
+            return impl::ArrayInsertAt(View(), pos, &copy, ObjectMemoryOperatorT<T>());
+        }
+        return impl::ArrayInsertAt(View(), pos, &value, ObjectMemoryOperatorT<T>());
+    }
+
+    // Removes the element at pos, which must be below the size (other positions change nothing), and
+    // gives pos. The block is halved once three quarters or more of it stand empty.
+    std::uint32_t RemoveAt(std::uint32_t pos)
+    {
+        return impl::ArrayRemoveAt(View(), pos, ObjectMemoryOperatorT<T>());
+    }
+
     // Destroys the last element.
     void PopBack()
     {
@@ -107,4 +242,7 @@ private:
 };
 
 static_assert(sizeof(Array<int>) == 16, "DynamicArray storage is 16 bytes");
+
+// The name the property system gives the storage of a "DynamicArray" property.
+template <class T> using DynamicArray = Array<T>;
 } // namespace zeb
