@@ -72,6 +72,11 @@ public:
     std::int32_t Step();
     // Hands {stream, result, value, user data} to the completion callback, when there is one.
     void CallCompletion();
+    // Called once by the manager for a command it cancels (at shutdown, or one marked cancelled
+    // before its turn), after the command has left the queue and outside the manager's lock. A
+    // command that shares ownership with its owner (a streamed transfer and its callback hold each
+    // other) lets go here; otherwise nothing ever runs the step that would have let go.
+    virtual void OnCancelled() {}
 
     const CommandOptions& GetOptions() const { return m_options; }
     Stream* GetStream() const { return m_stream; }

@@ -231,6 +231,7 @@ void CommandManager::Drain()
 {
     // Everything still here is cancelled, held and never-released commands included: the manager
     // is about to go, and a command left behind would keep its waiter blocked for ever.
+    std::vector<SharedPtr<Command>> cancelled;
     m_monitor.Lock();
     for (SharedPtr<Command>& command : m_deferred)
         m_queue.push_back(std::move(command));
@@ -246,8 +247,13 @@ void CommandManager::Drain()
         command->SetResult(static_cast<std::int32_t>(kFsCancelled));
         command->CallCompletion();
         Retire(command.Get());
+        cancelled.push_back(std::move(command));
     }
     m_monitor.Unlock();
+    // Only once the queue is empty: a hook may free what a queued command still points at (a
+    // transfer's stream goes with its callback), and the queue's ordering reads the streams.
+    for (SharedPtr<Command>& command : cancelled)
+        command->OnCancelled();
 }
 
 void CommandManager::Run()
@@ -273,6 +279,7 @@ void CommandManager::Run()
         {
             command->CallCompletion();
             Retire(command.Get());
+            command->OnCancelled();
             continue;
         }
 

@@ -94,9 +94,24 @@ void CallbackCommand::Notify(std::uint32_t phase)
 
 std::int32_t CallbackCommand::End(std::int32_t r)
 {
+    m_ended = true;
     Notify(kPhaseClose);
     m_callback->Stop();
     return r;
+}
+
+void CallbackCommand::OnCancelled()
+{
+    if (!m_ended)
+    {
+        StreamState& s = m_callback->state;
+        m_result = static_cast<std::int32_t>(kFsCancelled);
+        s.result = m_result;
+        s.flags.fetch_or(kTransferFinished, std::memory_order_seq_cst);
+        End(kStepFailed);
+        return;
+    }
+    m_callback->Stop();
 }
 
 void CallbackCommand::Hold()

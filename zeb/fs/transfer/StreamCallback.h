@@ -108,6 +108,9 @@ public:
                     StreamCallback* callback, const void* memorySource, std::uint64_t memorySize);
 
     std::int32_t Execute() override;
+    // A transfer cancelled before its end (the manager threads stopping) closes as cancelled and
+    // drops its callback's reference to it, which would otherwise keep both alive for ever.
+    void OnCancelled() override;
 
 private:
     // Moves one chunk of n bytes; the step's outcome.
@@ -125,6 +128,7 @@ private:
     SharedPtr<StreamCallback> m_callback;
     const void* m_memorySource;
     std::uint64_t m_memorySize;
+    bool m_ended = false; // close notified; on the manager thread only
 };
 } // namespace impl
 } // namespace zeb::fs

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -313,4 +315,60 @@ TEST(CommandWait, CommandWithoutAStreamGivesMinusOne)
     EXPECT_EQ(command->GetResult(), 0);
     EXPECT_EQ(impl::WaitForCommand(command.Get()), -1);
     EXPECT_EQ(impl::WaitForCommand(nullptr), -1);
+}
+
+namespace
+{
+// A one-step command that records the manager's cancel hook.
+class HookedCommand final : public impl::Command
+{
+public:
+    HookedCommand(const CommandOptions& options, Stream* stream) : Command(options, stream) {}
+    std::int32_t Execute() override { return impl::kStepFinished; }
+    void OnCancelled() override
+    {
+        ++hooks;
+        queuedAtHook = HasFlag(impl::kCommandQueued);
+        cancelledAtHook = HasFlag(impl::kCommandCancelled);
+    }
+
+    std::atomic<int> hooks{0};
+    bool queuedAtHook = true;
+    bool cancelledAtHook = false;
+};
+} // namespace
+
+TEST_F(CommandManagerTest, CancelHookRunsOnceForEachCancelledCommandOnceItHasLeftTheQueue)
+{
+    Stream stream;
+    SharedPtr<HookedCommand> ran(new HookedCommand(Options(1), &stream));
+    SharedPtr<HookedCommand> early(new HookedCommand(Options(2), &stream));
+    SharedPtr<HookedCommand> held(new HookedCommand(Options(3), &stream));
+    SharedPtr<HookedCommand> deferred(new HookedCommand(Options(4, 128, true), &stream));
+
+    impl::PostCommand(SharedPtr<impl::Command>(ran), -1);
+    impl::WaitForCommand(ran.Get());
+    // Marked cancelled before its turn: the manager skips its steps and calls the hook.
+    early->SetFlag(impl::kCommandCancelled);
+    impl::PostCommand(SharedPtr<impl::Command>(early), -1);
+    impl::WaitForCommand(early.Get());
+    for (int i = 0; i < 500 && early->hooks.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(early->hooks.load(), 1);
+    EXPECT_EQ(early->GetSteps(), 0u);
+
+    held->SetFlag(impl::kCommandHeld);
+    impl::PostCommand(SharedPtr<impl::Command>(held), -1);
+    impl::PostCommand(SharedPtr<impl::Command>(deferred), -1);
+    impl::StopCommandManagers();
+
+    EXPECT_EQ(ran->hooks.load(), 0);
+    for (HookedCommand* command : {early.Get(), held.Get(), deferred.Get()})
+    {
+        EXPECT_EQ(command->hooks.load(), 1) << command->GetOptions().userData;
+        EXPECT_FALSE(command->queuedAtHook) << command->GetOptions().userData;
+        EXPECT_TRUE(command->cancelledAtHook) << command->GetOptions().userData;
+        // Nothing but the test holds it any more.
+        EXPECT_EQ(command->GetRefCount(), 1) << command->GetOptions().userData;
+    }
 }

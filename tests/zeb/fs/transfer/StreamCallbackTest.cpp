@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -360,4 +361,128 @@ TEST_F(StreamCallbackTest, StopFromAnotherThreadEndsARunningTransferOnce)
     // What did arrive is the file's.
     const std::uint64_t got = callback->state.transferred;
     EXPECT_TRUE(callback->data.compare(0, got, contents, 0, got) == 0);
+}
+
+namespace
+{
+// A recorder that counts its live instances, can hold the manager thread inside its open
+// notification until the test lets it go, and keeps the result it was closed with.
+class GatedRecorder : public Recorder
+{
+public:
+    explicit GatedRecorder(std::uint64_t capacity) : Recorder(capacity, 0) { live.fetch_add(1); }
+    ~GatedRecorder() override { live.fetch_sub(1); }
+
+    void OnOpen(StreamState* s) override
+    {
+        Recorder::OnOpen(s);
+        if (gated)
+        {
+            std::unique_lock<std::mutex> lock(gateMutex);
+            gateWake.wait_for(lock, std::chrono::seconds(5), [this] { return gateOpen; });
+        }
+    }
+    void OnClose(StreamState* s) override
+    {
+        closeResult = s->result;
+        Recorder::OnClose(s);
+    }
+    void OpenGate()
+    {
+        std::lock_guard<std::mutex> lock(gateMutex);
+        gateOpen = true;
+        gateWake.notify_all();
+    }
+
+    static inline std::atomic<int> live{0};
+    bool gated = false;
+    std::int32_t closeResult = 0;
+
+private:
+    std::mutex gateMutex;
+    std::condition_variable gateWake;
+    bool gateOpen = false;
+};
+
+bool WaitUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 500 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
+} // namespace
+
+TEST_F(StreamCallbackTest, TransfersCancelledAtShutdownCloseAndReleaseTheirCallbacks)
+{
+    const std::string contents = Pattern(4 * kMiB, 7);
+    temp.WriteFile("root/release/data/cancel.bin", contents);
+    const FilePath path("/Assets/pkg/data/cancel.bin");
+    ASSERT_EQ(GatedRecorder::live.load(), 0);
+    {
+        // `running` holds the only working manager inside its open; `waiting` queues behind it and
+        // never gets a step. Both are still owed work when the threads stop.
+        SharedPtr<GatedRecorder> running(new GatedRecorder(contents.size()));
+        running->gated = true;
+        running->Open(path, kRead, kStreamCommandPriority, nullptr);
+        ASSERT_TRUE(WaitForEvents(*running, 1));
+        SharedPtr<GatedRecorder> waiting(new GatedRecorder(contents.size()));
+        waiting->Open(path, kRead, kStreamCommandPriority, nullptr);
+        ASSERT_EQ(GatedRecorder::live.load(), 2);
+
+        std::thread stopper([] { FsModule::GetInstance().End(); });
+        // The slot empties under the same lock as the stop request, so once it is empty the manager
+        // has been told to stop and ends after the step it is in.
+        const bool stopRequested = WaitUntil([] { return fsi::GetCommandManager(0) == nullptr; });
+        running->OpenGate();
+        stopper.join();
+        ASSERT_TRUE(stopRequested);
+
+        for (GatedRecorder* recorder : {running.Get(), waiting.Get()})
+        {
+            ASSERT_TRUE(recorder->WaitClosed());
+            EXPECT_EQ(recorder->closeResult, static_cast<std::int32_t>(kFsCancelled));
+            EXPECT_TRUE(recorder->state.IsFinished());
+            EXPECT_FALSE(recorder->command);
+            EXPECT_EQ(recorder->GetRefCount(), 1); // the test's own reference, nothing else
+        }
+        EXPECT_EQ(running->Events(), (Events{"open", "read", "close"}));
+        EXPECT_EQ(waiting->Events(), (Events{"close"}));
+        // What the cut-off transfer did read is the file's.
+        EXPECT_EQ(running->state.transferred, kMiB);
+        EXPECT_TRUE(running->data.compare(0, kMiB, contents, 0, kMiB) == 0);
+    }
+    EXPECT_EQ(GatedRecorder::live.load(), 0);
+}
+
+TEST_F(StreamCallbackTest, TransferMarkedCancelledBeforeItsTurnIsReleasedByTheManager)
+{
+    const std::string contents = Pattern(kMiB / 4, 8);
+    temp.WriteFile("root/release/data/turn.bin", contents);
+    const FilePath path("/Assets/pkg/data/turn.bin");
+    ASSERT_EQ(GatedRecorder::live.load(), 0);
+    {
+        SharedPtr<GatedRecorder> running(new GatedRecorder(contents.size()));
+        running->gated = true;
+        running->Open(path, kRead, kStreamCommandPriority, nullptr);
+        ASSERT_TRUE(WaitForEvents(*running, 1));
+        SharedPtr<GatedRecorder> cancelled(new GatedRecorder(contents.size()));
+        cancelled->Open(path, kRead, kStreamCommandPriority, nullptr);
+        SharedPtr<fsi::CallbackCommand> command = cancelled->command;
+        ASSERT_TRUE(command);
+        command->SetFlag(fsi::kCommandCancelled);
+        command = SharedPtr<fsi::CallbackCommand>();
+        running->OpenGate();
+
+        ASSERT_TRUE(running->WaitClosed());
+        ASSERT_TRUE(cancelled->WaitClosed());
+        EXPECT_EQ(running->closeResult, 0);
+        EXPECT_TRUE(running->data == contents);
+        EXPECT_EQ(cancelled->Events(), (Events{"close"}));
+        EXPECT_EQ(cancelled->closeResult, static_cast<std::int32_t>(kFsCancelled));
+        EXPECT_TRUE(CommandDropped(*running.Get()));
+        EXPECT_TRUE(CommandDropped(*cancelled.Get()));
+        // The manager lets go of a command just after it notifies; the count settles then.
+        EXPECT_TRUE(WaitUntil([&] { return cancelled->GetRefCount() == 1 && running->GetRefCount() == 1; }));
+    }
+    EXPECT_EQ(GatedRecorder::live.load(), 0);
 }
