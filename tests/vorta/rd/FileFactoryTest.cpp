@@ -63,7 +63,8 @@ public:
     void Open(vorta::FileAccessRef<vorta::FileObject>& out, std::string_view path) override
     {
         lastPath = std::string(path);
-        out = vorta::FileAccessRef<vorta::FileObject>(path.substr(0, 3) == "yes" ? new FakeFile() : nullptr);
+        lastFile = path.substr(0, 3) == "yes" ? new FakeFile() : nullptr;
+        out = vorta::FileAccessRef<vorta::FileObject>(lastFile);
     }
     void Stat(vorta::FileAccessRef<vorta::FileStatus>& out, std::string_view path) override
     {
@@ -72,6 +73,7 @@ public:
             vorta::FileAccessRef<vorta::FileStatus>(path.substr(0, 3) == "yes" ? new FakeStatus() : nullptr);
     }
     std::string lastPath;
+    FakeFile* lastFile = nullptr;
 };
 
 class RdFileFactoryTest : public ::testing::Test
@@ -113,6 +115,8 @@ TEST_F(RdFileFactoryTest, FileForwardsEveryOperationAndKeepsTheFrameworkFileWhil
     rd::OpenFile(file, "yes/a.bin");
     ASSERT_TRUE(file);
     ASSERT_EQ(g_liveFiles.load(), 1);
+    // One holder of the framework's object, counted in its steps of two.
+    EXPECT_EQ(framework.lastFile->GetCount(), 2);
     EXPECT_TRUE(file->IsBusy());
     file->Wait();
     EXPECT_EQ(file->GetResult(), -7);
@@ -124,6 +128,7 @@ TEST_F(RdFileFactoryTest, FileForwardsEveryOperationAndKeepsTheFrameworkFileWhil
     zeb::SharedPtr<rd::File> copy = file;
     file = nullptr;
     EXPECT_EQ(g_liveFiles.load(), 1);
+    EXPECT_EQ(framework.lastFile->GetCount(), 2);
     EXPECT_EQ(copy->GetResult(), -7);
     {
         // The last release frees through the current heap, whichever that is.
