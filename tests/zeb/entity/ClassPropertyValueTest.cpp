@@ -1,5 +1,6 @@
 #include "TestEntities.h"
 
+#include "zeb/entity/EntityDeclaration.h"
 #include "zeb/entity/EntityInfo.h"
 #include "zeb/kernel/xml/XmlDocument.h"
 #include "zeb/reflection/container/Array.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -268,4 +270,33 @@ TEST_F(ClassPropertyValueTest, MarksSetFlagBitsOnlyOnTheClassOwnProperties)
     info.MarkPointerProperty("count");
     info.MarkPropertyBit3("nothing");
     EXPECT_EQ(TestBase::ClassInfo().FindProperty("count")->GetFlags(), inherited);
+}
+
+TEST(ClassPropertyDeclarationTest, DeclaredClassPropertyReadsItsStorageBoundBeforeRegistration)
+{
+    struct Block
+    {
+        std::int32_t first = 1;
+        float ratio = 0.25f;
+    };
+    static Block block;
+    // Declared the way static initialisers declare, registered once for the whole process.
+    static EntityInfo info("ClassValueDeclared", &Entity::ClassInfo(), sizeof(Entity), 0, 0, 0, nullptr,
+                           nullptr, nullptr, nullptr, nullptr, 0x90001, nullptr);
+    static const bool registered = []
+    {
+        info.SetClassPropertyStorage("ratio", &block);
+        DeclareProperty(info, false, 0, "ratio", offsetof(Block, ratio), 1, kTypeFloat, PropertyInfo::kClass,
+                        nullptr, PropertyInfo::kStaticArray, "ratio", "rw", nullptr, 0, nullptr, false);
+        return info.RegisterDeclared() == 0;
+    }();
+    ASSERT_TRUE(registered);
+
+    const PropertyInfo* ratio = info.FindClassProperty("ratio");
+    ASSERT_NE(ratio, nullptr);
+    EXPECT_EQ(info.GetClassPropertyValue(*ratio).GetFloat(), 0.25f);
+    info.SetClassPropertyValue(*ratio, Value(0.75f));
+    EXPECT_EQ(block.ratio, 0.75f);
+    EXPECT_EQ(block.first, 1);
+    info.SetClassPropertyValue(*ratio, Value(0.25f));
 }
