@@ -1,6 +1,7 @@
 // The data tool's commands (the process entry is apart from them: the game's namespace "main"
 // cannot share a unit with the function main).
 #include "tools/datatool/DataTool.h"
+#include "tools/lib/ConnectPoints.h"
 #include "tools/lib/DataWriters.h"
 #include "tools/lib/TextSources.h"
 
@@ -92,8 +93,10 @@ int svtools::RunDataTool(int argc, char** argv)
 {
     if (argc < 4)
     {
-        std::fprintf(stderr, "usage: sv_datatool plugin-archive <manifest> <out> [--big-endian]\n"
-                             "       sv_datatool unicolor|teamcolor|appearance|stadium <source> <out>\n");
+        std::fprintf(
+            stderr,
+            "usage: sv_datatool plugin-archive <manifest> <out> [--big-endian]\n"
+            "       sv_datatool unicolor|teamcolor|appearance|stadium|connect-points <source> <out>\n");
         return 2;
     }
     const std::string command = argv[1];
@@ -113,6 +116,9 @@ int svtools::RunDataTool(int argc, char** argv)
     if (command == "stadium")
         return BuildRecords<main::StadiumEditParamRecord>(
             source, output, svtools::ParseStadiumEditParamSource, svtools::WriteStadiumEditParam);
+    if (command == "connect-points")
+        return BuildRecords<svtools::ConnectPointSource>(source, output, svtools::ParseConnectPointSource,
+                                                         svtools::WriteConnectPoints);
     std::fprintf(stderr, "sv_datatool: unknown command \"%s\"\n", command.c_str());
     return 2;
 }
