@@ -12,17 +12,22 @@ using namespace zeb::fs;
 
 namespace
 {
-// A clock that moves by one tick every time it is read and records the collector's step multiplier
-// at each reading, so a test sees how many steps ran and with which settings.
+// A clock that moves by one tick every time it is read and records the collector's pause and step
+// multiplier at each reading (setting one returns the one before), so a test sees how many steps ran
+// and with which settings.
 constexpr double kTick = 1.0 / 1024.0;
 int g_reads = 0;
 lua_State* g_watched = nullptr;
+std::vector<int> g_pauses;
 std::vector<int> g_multipliers;
 
 double StepClock()
 {
     if (g_watched != nullptr)
     {
+        const int pause = lua_gc(g_watched, LUA_GCSETPAUSE, 0);
+        lua_gc(g_watched, LUA_GCSETPAUSE, pause);
+        g_pauses.push_back(pause);
         const int multiplier = lua_gc(g_watched, LUA_GCSETSTEPMUL, 0);
         lua_gc(g_watched, LUA_GCSETSTEPMUL, multiplier);
         g_multipliers.push_back(multiplier);
@@ -45,6 +50,7 @@ protected:
         luaL_openlibs(lua);
         g_reads = 0;
         g_watched = nullptr;
+        g_pauses.clear();
         g_multipliers.clear();
     }
     void TearDown() override
@@ -98,16 +104,19 @@ TEST_F(CollectStepTest, BudgetSetsTheStepsAndPressureDoublesIt)
     CollectorCounters counters;
     EXPECT_EQ(CollectStep(lua, counters, 8 * kTick, 0, &StepClock) & kCollectUnderPressure, 0);
     EXPECT_EQ(Steps(), 8);
-    // The settings during the step: multiplier 200, and pause 100 (read back by setting it).
-    ASSERT_FALSE(g_multipliers.empty());
+    // The settings while the steps run (the first reading comes before they are made).
+    ASSERT_EQ(g_multipliers.size(), 9u);
     EXPECT_EQ(g_multipliers.back(), 200);
+    EXPECT_EQ(g_pauses.back(), 100);
 
     g_reads = 0;
+    g_pauses.clear();
     g_multipliers.clear();
     // A threshold of 1 KB is below any interpreter's memory.
     EXPECT_NE(CollectStep(lua, counters, 8 * kTick, 1, &StepClock) & kCollectUnderPressure, 0);
     EXPECT_EQ(Steps(), 16);
     EXPECT_EQ(g_multipliers.back(), 300);
+    EXPECT_EQ(g_pauses.back(), 100);
 
     // Between steps the interpreter's own settings are back.
     EXPECT_EQ(lua_gc(lua, LUA_GCSETPAUSE, 200), 200);
