@@ -131,6 +131,37 @@ bool EnumInfo::GetValue(std::uint64_t nameHash, std::uint32_t& value) const
     return true;
 }
 
+namespace
+{
+std::int32_t ValueOfItem(EnumInfo::Kind kind, const NameTable<std::uint32_t>::Entry* item)
+{
+    if (item == nullptr)
+    {
+        return 0;
+    }
+    switch (kind)
+    {
+    case EnumInfo::kSwitch:
+        return static_cast<std::int32_t>(item->value);
+    case EnumInfo::kFlags:
+        return static_cast<std::int32_t>(1u << (item->value & 31));
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+std::int32_t EnumInfo::GetValue(const String& name) const
+{
+    // A string keeps only 48 bits of its id; the item index is keyed by all 64.
+    return ValueOfItem(kind_, FindItem(HashString64(name.CStr(), name.GetLength())));
+}
+
+std::int32_t EnumInfo::GetValue(const char* name) const
+{
+    return ValueOfItem(kind_, FindItem(HashString64(name != nullptr ? name : "")));
+}
+
 // ---- Registry ----------------------------------------------------------------------------------
 
 EnumInfo* EnumRegistry::Create(EnumInfo::Kind kind, const char* name, std::uint32_t capacityHint)

@@ -59,6 +59,11 @@ public:
     // The value an item name stands for: its index for a plain enumeration, 1 << index (modulo 32)
     // for flags. False when the name is not an item.
     bool GetValue(std::uint64_t nameHash, std::uint32_t& value) const;
+    // The value of the item whose name has the same 64-bit id (a null text is the empty name): its
+    // index for a plain enumeration, 1 << (index modulo 32) for flags, 0 for another kind; 0 when no
+    // item has the name.
+    std::int32_t GetValue(const String& name) const;
+    std::int32_t GetValue(const char* name) const;
     const NameTable<std::uint32_t>& GetItems() const { return table_; }
 
     bool IsPlaceholder() const { return placeholder_; }

@@ -129,19 +129,47 @@ void PropertyInfo::Construct(void*) const {}
 
 void PropertyInfo::Destruct(void*) const {}
 
-std::int32_t PropertyInfo::ReadXmlValues(XmlElement, void*, StringDictionary*, void*) const
+std::int32_t PropertyInfo::ReadXml(std::int32_t& result, XmlElement, Entity&, EntityLoadContext*,
+                                   EntityLoadFileCollector*) const
 {
-    return kXmlNotSupported;
+    result = kXmlNotSupported;
+    return result;
 }
 
-std::int32_t PropertyInfo::WriteXmlValues(XmlWriter, const void*) const
+std::int32_t PropertyInfo::WriteXml(std::int32_t& result, XmlWriter, const void*) const
 {
-    return kXmlNotSupported;
+    result = kXmlNotSupported;
+    return result;
 }
 
-std::int32_t PropertyInfo::ReadXml(XmlElement, void*, StringDictionary*, void*) const
+std::int32_t PropertyInfo::ReadXmlDirect(std::int32_t& result, XmlElement, void*, EntityLoadContext*,
+                                         EntityLoadFileCollector*) const
 {
-    return kXmlNotSupported;
+    result = kXmlNotSupported;
+    return result;
+}
+
+void PropertyInfo::SetValueFields(std::uint32_t type, const char* name, std::uint32_t offset,
+                                  std::uint32_t arraySize, std::uint32_t container)
+{
+    type_ = type;
+    name_ = ConstString(name != nullptr ? name : "");
+    offset_ = offset;
+    arraySize_ = arraySize;
+    container_ = container;
+}
+
+void PropertyInfo::ClearDeclaration()
+{
+    if (ownsAccessor_)
+    {
+        delete accessor_;
+    }
+    accessor_ = nullptr;
+    ownsAccessor_ = false;
+    flags_ &= ~kFlagMask;
+    pointeeClass_ = nullptr;
+    enumInfo_ = nullptr;
 }
 
 std::uint32_t PropertyInfo::FirstWordOf(const void* owner) const
@@ -248,7 +276,7 @@ void PropertyInfo::WriteValueText(XmlWriter element, const PropertyInfo& descrip
     element.SetValue(buffer);
 }
 
-std::int32_t PropertyInfo::WriteXml(XmlWriter element, const void* owner) const
+std::int32_t PropertyInfo::WriteXmlElement(XmlWriter element, const void* object) const
 {
     element.AddAttributeText("name", name_.CStr());
     element.AddAttributeText("type", GetTypeName().CStr());
@@ -256,11 +284,12 @@ std::int32_t PropertyInfo::WriteXml(XmlWriter element, const void* owner) const
     {
         element.AddAttributeText("enumName", enumInfo_->GetEnumName().CStr());
     }
-    return WriteXmlValues(element, owner);
+    std::int32_t result = kXmlOk;
+    return WriteXml(result, element, object);
 }
 
-std::int32_t PropertyInfo::ReadXmlElement(XmlElement element, void* owner, StringDictionary* dictionary,
-                                          void* reserved) const
+std::int32_t PropertyInfo::ReadXmlElement(XmlElement element, void* object, EntityLoadContext* context,
+                                          EntityLoadFileCollector* files) const
 {
     // A file written for another type or kind is still read with this descriptor's own; the
     // attributes are only compared so that a tool could report the mismatch.
@@ -273,6 +302,7 @@ std::int32_t PropertyInfo::ReadXmlElement(XmlElement element, void* owner, Strin
         [[maybe_unused]] const bool sameContainer =
             containerText != nullptr && std::strcmp(containerText, GetContainerName(container_)) == 0;
     }
-    return ReadXml(element, owner, dictionary, reserved);
+    std::int32_t result = kXmlOk;
+    return ReadXmlDirect(result, element, object, context, files);
 }
 } // namespace zeb

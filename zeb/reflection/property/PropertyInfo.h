@@ -16,8 +16,10 @@
 namespace zeb
 {
 struct EntityInfo;
+class Entity;
+class EntityLoadContext;
+class EntityLoadFileCollector;
 class EnumInfo;
-class StringDictionary;
 class Value;
 struct PropertyAccessor;
 
@@ -83,14 +85,30 @@ public:
     virtual std::uint32_t GetStorageAlignment() const;
     virtual void Construct(void* owner) const;
     virtual void Destruct(void* owner) const;
-    // Reads the "value" children into the existing storage.
-    virtual std::int32_t ReadXmlValues(XmlElement element, void* owner, StringDictionary* dictionary,
-                                       void* reserved) const;
-    // Writes the container attributes and the "value" children.
-    virtual std::int32_t WriteXmlValues(XmlWriter element, const void* owner) const;
-    // Rebuilds the storage from the element's "value" children; a null element gives the defaults.
-    virtual std::int32_t ReadXml(XmlElement element, void* owner, StringDictionary* dictionary,
-                                 void* reserved) const;
+    // The XML operations. All three set `result` and return it: 0 from a typed descriptor, -1 from
+    // the base, which touches nothing.
+    //
+    // Feeds the "value" children of a property element, one element at a time, through the entity's
+    // element setters, so its accessor checks and change handlers run; references, strings, paths and
+    // files are resolved through the load context first. Never constructs or clears; List properties
+    // are not read this way.
+    virtual std::int32_t ReadXml(std::int32_t& result, XmlElement element, Entity& entity,
+                                 EntityLoadContext* context, EntityLoadFileCollector* files) const;
+    // Appends "container" (and "arraySize" for a StaticArray) and one "value" child per element.
+    virtual std::int32_t WriteXml(std::int32_t& result, XmlWriter element, const void* object) const;
+    // Constructs the storage at object + offset from the element's "value" children (a null element
+    // gives the constructed contents). The storage must hold no live value. References, strings,
+    // paths and files are left as placeholders for the document reader, which records their texts
+    // in the load context; `files` is handed every file path met.
+    virtual std::int32_t ReadXmlDirect(std::int32_t& result, XmlElement element, void* object,
+                                       EntityLoadContext* context, EntityLoadFileCollector* files) const;
+
+    // Gives a descriptor held as plain data (a copy, or an element of a "PropertyInfo" property) the
+    // operations of its type id, 0 to 24; any other id keeps the operations it has. No field changes.
+    // Use the returned reference for the calls that follow.
+    static PropertyInfo& RebindTypeOperations(PropertyInfo& descriptor);
+    // Gives the descriptor the base class's operations back.
+    static PropertyInfo& RestoreBaseOperations(PropertyInfo& descriptor);
 
     // The StaticArray size, or the count of the growable container; 0 for an unknown kind.
     std::uint32_t GetElementCount(const void* owner) const;
@@ -105,18 +123,25 @@ public:
     static const char* GetContainerName(std::uint32_t container);
     static const char* GetStorageName(std::uint32_t storage);
 
-    // Adds "name", "type" and (with an enumeration) "enumName" to an element the caller created,
-    // then writes the values.
-    std::int32_t WriteXml(XmlWriter element, const void* owner) const;
+    // The property element writer: adds "name", "type" and (with an enumeration) "enumName" to an
+    // element the caller created, then writes the values with WriteXml.
+    std::int32_t WriteXmlElement(XmlWriter element, const void* object) const;
     // Writes a value as the text of an element by the descriptor's type id: the integer types as
     // numbers, the reals with "%f", bool as 0 or 1, String and Path as their texts; other types write
     // nothing.
     static void WriteValueText(XmlWriter element, const PropertyInfo& descriptor, const Value& value);
 
-    // Reads a property element. Its "type" and "container" attributes are looked at but never change
-    // how it is read: the descriptor always reads with its own type and kind.
-    std::int32_t ReadXmlElement(XmlElement element, void* owner, StringDictionary* dictionary,
-                                void* reserved) const;
+    // The property element reader. Its "type" and "container" attributes are looked at but never
+    // change how it is read: the descriptor always reads with its own type and kind, through
+    // ReadXmlDirect, also for a null element.
+    std::int32_t ReadXmlElement(XmlElement element, void* object, EntityLoadContext* context,
+                                EntityLoadFileCollector* files) const;
+
+    // Fills the fields that the XML form of a descriptor value carries; the name becomes an owned copy.
+    void SetValueFields(std::uint32_t type, const char* name, std::uint32_t offset, std::uint32_t arraySize,
+                        std::uint32_t container);
+    // Clears declaration flag bits 0 to 3, the enumeration, the required class and the accessor.
+    void ClearDeclaration();
 
     std::uint32_t GetType() const { return type_; }
     std::int16_t GetIndex() const { return index_; }

@@ -5,8 +5,8 @@
 #include "zeb/reflection/string/String.h"
 
 #include <cstring>
-
 #include <new>
+#include <type_traits>
 
 namespace zeb
 {
@@ -106,6 +106,123 @@ PropertyInfo* CreateTyped(std::uint32_t type, const Name& name, std::uint32_t of
     }
 }
 } // namespace
+
+// ---- Re-binding descriptors held as data -------------------------------------------------------
+
+namespace
+{
+// The word at the start of a descriptor that selects its operations (the table of virtual functions:
+// descriptors have no virtual base, so it sits at offset 0 under the x86-64 ABI).
+using OperationsWord = const void*;
+static_assert(std::is_polymorphic_v<PropertyInfo>);
+static_assert(sizeof(PropertyInfoT<std::int32_t>) == sizeof(PropertyInfo) &&
+                  sizeof(PropertyInfoT<EntityLink>) == sizeof(PropertyInfo),
+              "typed descriptors add no data to the base");
+
+template <class D> OperationsWord OperationsOf()
+{
+    static const OperationsWord word = []
+    {
+        const D probe(static_cast<const char*>(nullptr), 0, 0, 0, 0, nullptr, nullptr);
+        OperationsWord w;
+        std::memcpy(&w, static_cast<const void*>(&probe), sizeof(w));
+        return w;
+    }();
+    return word;
+}
+
+template <> OperationsWord OperationsOf<PropertyInfo>()
+{
+    static const OperationsWord word = []
+    {
+        const PropertyInfo probe(kTypeInt32, static_cast<const char*>(nullptr), 0, 0, 0, 0, nullptr, nullptr);
+        OperationsWord w;
+        std::memcpy(&w, static_cast<const void*>(&probe), sizeof(w));
+        return w;
+    }();
+    return word;
+}
+
+OperationsWord TypedOperationsOf(std::uint32_t type)
+{
+    switch (type)
+    {
+    case kTypeInt8:
+        return OperationsOf<PropertyInfoT<std::int8_t>>();
+    case kTypeUInt8:
+        return OperationsOf<PropertyInfoT<std::uint8_t>>();
+    case kTypeInt16:
+        return OperationsOf<PropertyInfoT<std::int16_t>>();
+    case kTypeUInt16:
+        return OperationsOf<PropertyInfoT<std::uint16_t>>();
+    case kTypeInt32:
+        return OperationsOf<PropertyInfoT<std::int32_t>>();
+    case kTypeUInt32:
+        return OperationsOf<PropertyInfoT<std::uint32_t>>();
+    case kTypeInt64:
+        return OperationsOf<PropertyInfoT<std::int64_t>>();
+    case kTypeUInt64:
+        return OperationsOf<PropertyInfoT<std::uint64_t>>();
+    case kTypeFloat:
+        return OperationsOf<PropertyInfoT<float>>();
+    case kTypeDouble:
+        return OperationsOf<PropertyInfoT<double>>();
+    case kTypeBool:
+        return OperationsOf<PropertyInfoT<bool>>();
+    case kTypeString:
+        return OperationsOf<PropertyInfoT<String>>();
+    case kTypePath:
+        return OperationsOf<PropertyInfoT<Path>>();
+    case kTypeEntityPtr:
+        return OperationsOf<PropertyInfoT<EntityPtr>>();
+    case kTypeVector3:
+        return OperationsOf<PropertyInfoT<Vectormath::Aos::Vector3>>();
+    case kTypeVector4:
+        return OperationsOf<PropertyInfoT<Vectormath::Aos::Vector4>>();
+    case kTypeQuat:
+        return OperationsOf<PropertyInfoT<Vectormath::Aos::Quat>>();
+    case kTypeMatrix3:
+        return OperationsOf<PropertyInfoT<Vectormath::Aos::Matrix3>>();
+    case kTypeMatrix4:
+        return OperationsOf<PropertyInfoT<Vectormath::Aos::Matrix4>>();
+    case kTypeColor:
+        return OperationsOf<PropertyInfoT<Color>>();
+    case kTypeFilePtr:
+        return OperationsOf<PropertyInfoT<FilePtr<File>>>();
+    case kTypeEntityHandle:
+        return OperationsOf<PropertyInfoT<EntityHandle>>();
+    case kTypeEntityLink:
+        return OperationsOf<PropertyInfoT<EntityLink>>();
+    case kTypePropertyInfo:
+        return OperationsOf<PropertyInfoT<PropertyInfo>>();
+    case kTypeWideVector3:
+        return OperationsOf<PropertyInfoT<math::WideVector3>>();
+    default:
+        return nullptr;
+    }
+}
+
+PropertyInfo& SetOperations(PropertyInfo& descriptor, OperationsWord word)
+{
+    // Typed descriptors add no data to the base, so only the operations word changes.
+    std::memcpy(static_cast<void*>(&descriptor), &word, sizeof(word));
+    PropertyInfo* result = &descriptor;
+    // The compiler must not assume it still knows which operations the object has.
+    asm volatile("" : "+r"(result)::"memory");
+    return *result;
+}
+} // namespace
+
+PropertyInfo& PropertyInfo::RebindTypeOperations(PropertyInfo& descriptor)
+{
+    const OperationsWord word = TypedOperationsOf(descriptor.GetType());
+    return word != nullptr ? SetOperations(descriptor, word) : descriptor;
+}
+
+PropertyInfo& PropertyInfo::RestoreBaseOperations(PropertyInfo& descriptor)
+{
+    return SetOperations(descriptor, OperationsOf<PropertyInfo>());
+}
 
 PropertyInfo* PropertyInfo::Create(std::uint32_t type, const char* literalName, std::uint32_t offset,
                                    std::uint32_t arraySize, std::uint32_t container, std::uint32_t storage,

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <type_traits>
 
 namespace zeb
 {
@@ -68,9 +69,20 @@ template <> inline Vectormath::Aos::Matrix4 DefaultPropertyValue<Vectormath::Aos
 }
 template <> inline PropertyInfo DefaultPropertyValue<PropertyInfo>()
 {
-    return PropertyInfo(kPropertyTypeCount, static_cast<const char*>(nullptr), 0, 1,
-                        PropertyInfo::kStaticArray, PropertyInfo::kInstance, nullptr, nullptr);
+    return PropertyInfo(kTypeInt32, static_cast<const char*>(nullptr), 0, 1, PropertyInfo::kStaticArray,
+                        PropertyInfo::kInstance, nullptr, nullptr);
 }
+
+// Reading through the entity's element setters (defined with the setters, for every value type).
+template <class T>
+void ReadXmlThroughSetters(const PropertyInfo& property, XmlElement element, Entity& entity,
+                           const XmlValueContext& context);
+
+// Types whose missing StaticArray elements are read from a null element, so that their paths are
+// recorded like those of present ones.
+template <class T>
+constexpr bool kReadsMissingElements =
+    std::is_same_v<T, Path> || std::is_same_v<T, FilePtr<File>> || std::is_same_v<T, EntityLink>;
 } // namespace impl
 
 template <class T> class PropertyInfoT : public PropertyInfo
@@ -196,10 +208,10 @@ public:
         }
     }
 
-    std::int32_t WriteXmlValues(XmlWriter element, const void* owner) const override
+    std::int32_t WriteXml(std::int32_t& result, XmlWriter element, const void* object) const override
     {
         element.AddAttributeText("container", GetContainerName(GetContainer()));
-        const void* storage = StorageOf(owner);
+        const void* storage = StorageOf(object);
         switch (GetContainer())
         {
         case kStaticArray:
@@ -241,127 +253,135 @@ public:
         default:
             break;
         }
-        return kXmlOk;
+        result = kXmlOk;
+        return result;
     }
 
-    std::int32_t ReadXml(XmlElement element, void* owner, StringDictionary* dictionary,
-                         void* /*reserved*/) const override
+    std::int32_t ReadXml(std::int32_t& result, XmlElement element, Entity& entity, EntityLoadContext* context,
+                         EntityLoadFileCollector* files) const override
     {
-        void* storage = StorageOf(owner);
+        result = kXmlOk;
+        if (element)
+        {
+            impl::ReadXmlThroughSetters<T>(*this, element, entity,
+                                           impl::XmlValueContext{GetEnumInfo(), context, files, false});
+        }
+        return result;
+    }
+
+    std::int32_t ReadXmlDirect(std::int32_t& result, XmlElement element, void* object,
+                               EntityLoadContext* context, EntityLoadFileCollector* files) const override
+    {
+        result = kXmlOk;
+        const impl::XmlValueContext read{GetEnumInfo(), context, files, true};
+        void* storage = StorageOf(object);
         switch (GetContainer())
         {
         case kStaticArray:
         {
-            const impl::XmlValueContext context{GetEnumInfo(), dictionary, true};
             T* values = static_cast<T*>(storage);
-            XmlElement child = element ? element.FindChild("value") : XmlElement();
-            for (std::uint32_t k = 0; k < GetArraySize(); ++k)
+            std::uint32_t i = 0;
+            if (element)
             {
-                if (child)
+                // Values past the array size are not read.
+                for (XmlElement v = impl::FirstXmlValue(element); v && i < GetArraySize();
+                     v = impl::NextXmlValue(v), ++i)
                 {
-                    impl::ReadXmlValue(child, values[k], context);
-                    child = child.NextSibling("value");
+                    ::new (values + i) T(impl::DefaultPropertyValue<T>());
+                    impl::ReadXmlValue(v, values[i], read);
                 }
-                else
+            }
+            for (; i < GetArraySize(); ++i)
+            {
+                ::new (values + i) T(impl::DefaultPropertyValue<T>());
+                if constexpr (impl::kReadsMissingElements<T>)
                 {
-                    values[k] = impl::DefaultPropertyValue<T>();
+                    impl::ReadXmlValue(XmlElement(), values[i], read);
                 }
             }
             break;
         }
         case kDynamicArray:
         {
-            auto& array = *static_cast<Array<T>*>(storage);
-            array.Clear();
-            array.Reserve(CountValues(element));
-            ReadInto(element, dictionary, [&array](const String&, const T& value) { array.PushBack(value); });
+            auto& array = *::new (storage) Array<Slot>();
+            const std::uint32_t count = impl::CountXmlValues(element);
+            if (count > 0)
+            {
+                array.Reserve(count);
+            }
+            for (XmlElement v = impl::FirstXmlValue(element); v; v = impl::NextXmlValue(v))
+            {
+                // Grows two at a time when the first reservation failed; a value that finds no room is
+                // dropped.
+                ReadSlot(v, read, [&array](const Slot& value) { array.PushBack(value); });
+            }
             break;
         }
         case kStringMap:
         {
-            auto& map = *static_cast<StringMap<T>*>(storage);
-            map.~StringMap<T>();
-            ::new (&map) StringMap<T>(CountValues(element));
-            ReadInto(element, dictionary,
-                     [&map](const String& key, const T& value) { map.Insert(key, value, false); });
+            auto& map = *::new (storage) StringMap<Slot>();
+            const std::uint32_t count = impl::CountXmlValues(element);
+            if (count > 0)
+            {
+                map.Reserve(count);
+            }
+            for (XmlElement v = impl::FirstXmlValue(element); v; v = impl::NextXmlValue(v))
+            {
+                // A key met again replaces the value and keeps the place of its first occurrence.
+                const String key(v.GetAttributeText("key"));
+                ReadSlot(v, read,
+                         [&map, &key](const Slot& value)
+                         {
+                             const auto present = map.Find(key);
+                             if (present.IsEnd())
+                             {
+                                 map.Insert(key, value, false);
+                                 return;
+                             }
+                             if constexpr (!std::is_same_v<T, EntityPtr>)
+                             {
+                                 // An entity pointer placeholder holds no reference to drop.
+                                 present.Value().Get().~T();
+                             }
+                             present.Value() = value;
+                         });
+            }
             break;
         }
         case kList:
         {
-            auto& list = *static_cast<List<T>*>(storage);
-            list.Clear();
-            ReadInto(element, dictionary, [&list](const String&, const T& value) { list.PushBack(value); });
-            break;
-        }
-        default:
-            break;
-        }
-        return kXmlOk;
-    }
-
-    std::int32_t ReadXmlValues(XmlElement element, void* owner, StringDictionary* dictionary,
-                               void* /*reserved*/) const override
-    {
-        void* storage = StorageOf(owner);
-        switch (GetContainer())
-        {
-        case kStaticArray:
-        {
-            const impl::XmlValueContext context{GetEnumInfo(), dictionary, true};
-            T* values = static_cast<T*>(storage);
-            XmlElement child = element ? element.FindChild("value") : XmlElement();
-            for (std::uint32_t k = 0; k < GetArraySize() && child; ++k, child = child.NextSibling("value"))
+            auto& list = *::new (storage) List<Slot>();
+            const std::uint32_t count = impl::CountXmlValues(element);
+            if (count > 0)
             {
-                impl::ReadXmlValue(child, values[k], context);
+                list.Rebuild(count, -1);
+            }
+            for (XmlElement v = impl::FirstXmlValue(element); v; v = impl::NextXmlValue(v))
+            {
+                ReadSlot(v, read, [&list](const Slot& value) { list.PushBack(value); });
             }
             break;
         }
-        case kDynamicArray:
-        {
-            auto& array = *static_cast<Array<T>*>(storage);
-            ReadInto(element, dictionary, [&array](const String&, const T& value) { array.PushBack(value); });
-            break;
-        }
-        case kStringMap:
-        {
-            auto& map = *static_cast<StringMap<T>*>(storage);
-            ReadInto(element, dictionary,
-                     [&map](const String& key, const T& value) { map.Insert(key, value, false); });
-            break;
-        }
         default:
-            // Lists are not read into existing storage.
             break;
         }
-        return kXmlOk;
+        return result;
     }
 
 private:
-    static std::uint32_t CountValues(XmlElement element)
-    {
-        std::uint32_t count = 0;
-        for (XmlElement child = element ? element.FindChild("value") : XmlElement(); child;
-             child = child.NextSibling("value"))
-        {
-            ++count;
-        }
-        return count;
-    }
+    // Direct reading fills and grows its containers with the values as plain bytes: a placeholder
+    // (an entity pointer's written words, a string or path holding only its id) must never be copied
+    // or destroyed as a value, which would take or drop references it does not hold, or lose its id.
+    using Slot = impl::ValueMem<T>;
+    static_assert(sizeof(Slot) == sizeof(T) && alignof(Slot) == alignof(T));
 
-    // Reads every "value" child into a fresh element and hands it, with the child's "key" (the empty
-    // string when missing), to the sink. Container elements are whole values: a string read here
-    // holds its text at once and is also recorded in the dictionary.
-    template <class Sink> void ReadInto(XmlElement element, StringDictionary* dictionary, Sink&& sink) const
+    // Reads one value into a temporary and moves it, as bytes, into the sink.
+    template <class Sink> static void ReadSlot(XmlElement v, const impl::XmlValueContext& read, Sink&& sink)
     {
-        const impl::XmlValueContext context{GetEnumInfo(), dictionary, false};
-        for (XmlElement child = element ? element.FindChild("value") : XmlElement(); child;
-             child = child.NextSibling("value"))
-        {
-            T value = impl::DefaultPropertyValue<T>();
-            impl::ReadXmlValue(child, value, context);
-            const char* key = child.GetAttributeText("key");
-            sink(String(key != nullptr ? key : ""), value);
-        }
+        Slot temporary;
+        ::new (temporary.bytes) T(impl::DefaultPropertyValue<T>());
+        impl::ReadXmlValue(v, temporary.Get(), read);
+        sink(temporary);
     }
 };
 } // namespace zeb

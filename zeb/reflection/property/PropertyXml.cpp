@@ -1,14 +1,16 @@
 #include "zeb/reflection/property/PropertyXml.h"
 
+#include "zeb/entity/EntityLoadContext.h"
 #include "zeb/kernel/text/KernelString.h"
 #include "zeb/kernel/text/Printf.h"
 #include "zeb/reflection/property/EnumInfo.h"
 #include "zeb/reflection/property/PropertyInfo.h"
-#include "zeb/reflection/string/LoadDictionary.h"
+#include "zeb/reflection/property/PropertyInfoFactory.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <string>
-#include <strings.h>
 #include <type_traits>
 
 namespace zeb::impl
@@ -16,6 +18,25 @@ namespace zeb::impl
 namespace
 {
 constexpr std::size_t kTextBufferSize = 256;
+
+// The element's text, the empty text for a null element or one without text.
+const char* TextOf(XmlElement element)
+{
+    const char* text = element ? element.GetText() : nullptr;
+    return text != nullptr ? text : "";
+}
+
+// An attribute's text, the empty text when it (or the element) is missing.
+const char* AttributeOf(XmlElement element, const char* name)
+{
+    const char* text = element ? element.GetAttributeText(name) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+std::uint64_t UnsignedOf(const char* text)
+{
+    return std::strtoull(text, nullptr, 0);
+}
 
 template <class T> void WriteInteger(XmlWriter value, T v, const EnumInfo* enumInfo)
 {
@@ -35,27 +56,22 @@ template <class T> void WriteInteger(XmlWriter value, T v, const EnumInfo* enumI
     }
     if (enumInfo->GetKind() == EnumInfo::kSwitch)
     {
-        // 64-bit values are named by their low 32 bits.
-        value.SetValue(enumInfo->GetName(static_cast<std::uint32_t>(v)).CStr());
+        // Values below 0 or past the items have the empty name.
+        const bool inRange = v >= 0 && static_cast<std::uint64_t>(v) < enumInfo->GetItemCount();
+        value.SetValue(inRange ? enumInfo->GetItemName(static_cast<std::uint32_t>(v)).CStr() : "");
         return;
     }
     if (enumInfo->GetKind() != EnumInfo::kFlags)
     {
         return;
     }
+    using Bits = std::make_unsigned_t<T>;
+    const auto bits = static_cast<Bits>(v);
     for (std::uint32_t i = 0; i < enumInfo->GetItemCount(); ++i)
     {
-        bool set;
-        if constexpr (sizeof(T) <= 4)
-        {
-            // Narrow values are widened to 32 bits with their sign.
-            const auto wide = static_cast<std::uint32_t>(static_cast<std::int32_t>(v));
-            set = ((wide >> (i % 32)) & 1u) != 0;
-        }
-        else
-        {
-            set = i < 64 && ((static_cast<std::uint64_t>(v) >> i) & 1u) != 0;
-        }
+        // Narrow types count the bit modulo 32 and never match past their own width.
+        const std::uint32_t bit = sizeof(T) <= 4 ? i % 32 : i;
+        const bool set = bit < 8 * sizeof(T) && ((bits >> bit) & 1u) != 0;
         const ConstString& name = enumInfo->GetItemName(i);
         if (set && name.CStr()[0] != '\0')
         {
@@ -64,39 +80,71 @@ template <class T> void WriteInteger(XmlWriter value, T v, const EnumInfo* enumI
     }
 }
 
-template <class T> void ReadInteger(XmlElement value, T& v, const XmlValueContext& context)
+template <class T> void ReadEnum(XmlElement value, T& v, const EnumInfo& enumInfo)
 {
-    const EnumInfo* enumInfo = context.enumInfo;
-    if (enumInfo == nullptr)
+    if (enumInfo.GetKind() == EnumInfo::kSwitch)
     {
-        // Base detection as in C: "0x" hexadecimal, a leading 0 octal; negative texts wrap as in C.
-        v = static_cast<T>(value.GetTextUInt64(0));
+        // Widened with its sign, then cut to the width.
+        v = static_cast<T>(static_cast<std::int64_t>(enumInfo.GetValue(TextOf(value))));
         return;
     }
-    std::uint32_t position = 0;
-    if (enumInfo->GetKind() == EnumInfo::kSwitch)
+    if (enumInfo.GetKind() != EnumInfo::kFlags)
     {
-        v = enumInfo->FindPosition(value.GetText(), position) ? static_cast<T>(position) : T(0);
         return;
     }
     std::uint64_t bits = 0;
-    if (enumInfo->GetKind() == EnumInfo::kFlags)
+    for (XmlElement flag = value ? value.FindChild("flag") : XmlElement(); flag;
+         flag = flag.NextSibling("flag"))
     {
-        for (XmlElement flag = value.FindChild("flag"); flag; flag = flag.NextSibling("flag"))
+        const auto* item = enumInfo.FindItem(TextOf(flag));
+        if (item == nullptr)
         {
-            if (enumInfo->FindPosition(flag.GetText(), position) && position < 8 * sizeof(T))
-            {
-                bits |= std::uint64_t{1} << position;
-            }
+            continue;
+        }
+        if constexpr (sizeof(T) <= 4)
+        {
+            bits |= std::uint64_t{1u << (item->value & 31)};
+        }
+        else if (item->value < 64)
+        {
+            bits |= std::uint64_t{1} << item->value;
         }
     }
     v = static_cast<T>(bits);
 }
 
+template <class T> void ReadInteger(XmlElement value, T& v, const XmlValueContext& context)
+{
+    if (context.enumInfo != nullptr)
+    {
+        ReadEnum(value, v, *context.enumInfo);
+        return;
+    }
+    // Base 0: "0x" hexadecimal, a leading 0 octal; the 64-bit conversion saturates, then the value
+    // is cut to the width.
+    if constexpr (std::is_signed_v<T>)
+    {
+        v = static_cast<T>(std::strtoll(TextOf(value), nullptr, 0));
+    }
+    else
+    {
+        v = static_cast<T>(std::strtoull(TextOf(value), nullptr, 0));
+    }
+}
+
 void WriteReal(XmlWriter value, double v)
 {
     char buffer[kTextBufferSize];
-    zeb::snprintf(buffer, sizeof(buffer), "%f", v);
+    // The engine's print keeps the integer part in 64 bits; larger magnitudes go through the C
+    // library so that every digit is written (cut at the buffer's end like any other text).
+    if (std::fabs(v) >= 1.8e19 && !std::isnan(v))
+    {
+        std::snprintf(buffer, sizeof(buffer), "%f", v);
+    }
+    else
+    {
+        zeb::snprintf(buffer, sizeof(buffer), "%f", v);
+    }
     value.SetValue(buffer);
 }
 
@@ -105,12 +153,10 @@ void AddReal(XmlWriter element, const char* name, float v)
     element.AddFloatAttribute(name, v);
 }
 
-// A missing attribute reads as 0.
+// atof of the attribute; a missing attribute reads as 0.
 float ReadReal(XmlElement element, const char* name)
 {
-    double v = 0.0;
-    element.GetAttributeDouble(v, name);
-    return static_cast<float>(v);
+    return static_cast<float>(std::atof(AttributeOf(element, name)));
 }
 
 const char* ChildName(int column)
@@ -126,23 +172,70 @@ void AddPointerText(XmlWriter value, const void* pointer)
     value.SetValue(buffer);
 }
 
-std::uint32_t TypeIdOfName(const char* name)
+const void* TargetOf(const EntityHandle& handle)
 {
-    for (std::uint32_t i = 0; i < kPropertyTypeCount && name != nullptr; ++i)
+    const auto* handler = handle.GetHandler();
+    return handler != nullptr ? static_cast<const void*>(handler->GetTarget()) : nullptr;
+}
+
+// The handle placeholder of direct reading: a new handler whose target word is the written number
+// + 1 (dead from the start when that wraps to 0).
+EntityHandle HandlePlaceholder(std::uint64_t written)
+{
+    const std::uint64_t target = written + 1;
+    return EntityHandle(
+        new impl::HandlerT<Entity>(reinterpret_cast<Entity*>(static_cast<std::uintptr_t>(target))));
+}
+
+// The handle the load made for a written entity address, or the null handle.
+EntityHandle ResolveHandle(std::uint64_t written, const EntityLoadContext* context)
+{
+    impl::HandlerT<Entity>* handler = context != nullptr ? context->FindWrittenHandle(written) : nullptr;
+    return handler != nullptr ? EntityHandle(handler) : EntityHandle();
+}
+
+// Records the path text under its id and gives `path` that id, without an interned entry (direct),
+// or the path restored from the dictionary (through the setters, or whole without a context).
+void ReadPath(const char* text, Path& path, const XmlValueContext& c)
+{
+    const Path whole(text);
+    if (c.context == nullptr)
     {
-        if (std::strcmp(name, kPropertyTypeNames[i]) == 0)
-        {
-            return i;
-        }
+        path = whole;
+        return;
     }
-    return kPropertyTypeCount; // no such type: the descriptor keeps the id and answers like the base
+    c.context->AddPath(whole.GetId(), KernelString(text));
+    path.StoreBareId(whole.GetId());
+    if (!c.direct)
+    {
+        path.RestoreFromDictionary(*c.context);
+    }
+}
+
+// Records the string in the dictionary and keeps only its id (direct), or the dictionary's string.
+void ReadString(const char* text, std::size_t length, String& string, const XmlValueContext& c, bool bare)
+{
+    const String whole(text, length);
+    if (c.context == nullptr)
+    {
+        string = whole;
+        return;
+    }
+    c.context->AddString(whole);
+    if (bare && c.direct)
+    {
+        string.StoreBareId(whole.GetId().value & kStringIdMask);
+        return;
+    }
+    string = c.context->FindString(whole.GetId());
 }
 
 std::uint32_t ContainerOfName(const char* name)
 {
-    for (std::uint32_t i = 0; i < 4 && name != nullptr; ++i)
+    const StringId id(HashString64(name));
+    for (std::uint32_t i = 0; i < 4; ++i)
     {
-        if (std::strcmp(name, PropertyInfo::GetContainerName(i)) == 0)
+        if (StringId(HashString64(PropertyInfo::GetContainerName(i))) == id)
         {
             return i;
         }
@@ -150,6 +243,65 @@ std::uint32_t ContainerOfName(const char* name)
     return PropertyInfo::kStaticArray;
 }
 } // namespace
+
+XmlElement FirstXmlValue(XmlElement property)
+{
+    return property ? property.FindChild("value") : XmlElement();
+}
+
+XmlElement NextXmlValue(XmlElement value)
+{
+    // Only elements count: text between them and other node kinds have no name.
+    XmlElement next = value.NextSibling();
+    while (next && next.GetNameLength() == 0)
+    {
+        next = next.NextSibling();
+    }
+    return next;
+}
+
+std::uint32_t CountXmlValues(XmlElement property)
+{
+    std::uint32_t count = 0;
+    for (XmlElement v = FirstXmlValue(property); v; v = NextXmlValue(v))
+    {
+        ++count;
+    }
+    return count;
+}
+
+void ReadXmlEnumValue(XmlElement value, std::int8_t& v, const EnumInfo& e)
+{
+    ReadEnum(value, v, e);
+}
+void ReadXmlEnumValue(XmlElement value, std::uint8_t& v, const EnumInfo& e)
+{
+    ReadEnum(value, v, e);
+}
+void ReadXmlEnumValue(XmlElement value, std::int16_t& v, const EnumInfo& e)
+{
+    ReadEnum(value, v, e);
+}
+void ReadXmlEnumValue(XmlElement value, std::uint16_t& v, const EnumInfo& e)
+{
+    ReadEnum(value, v, e);
+}
+void ReadXmlEnumValue(XmlElement value, std::int32_t& v, const EnumInfo& e)
+{
+    ReadEnum(value, v, e);
+}
+void ReadXmlEnumValue(XmlElement value, std::uint32_t& v, const EnumInfo& e)
+{
+    ReadEnum(value, v, e);
+}
+void ReadXmlEnumValue(XmlElement value, std::int64_t& v, const EnumInfo& e)
+{
+    ReadEnum(value, v, e);
+}
+void ReadXmlEnumValue(XmlElement value, std::uint64_t& v, const EnumInfo& e)
+{
+    ReadEnum(value, v, e);
+}
 
 void WriteXmlValue(XmlWriter value, std::int8_t v, const EnumInfo* e)
 {
@@ -254,27 +406,26 @@ void WriteXmlValue(XmlWriter value, const FilePtr<File>& v, const EnumInfo*)
 }
 void WriteXmlValue(XmlWriter value, const EntityHandle& v, const EnumInfo*)
 {
-    AddPointerText(value, v.ToEntity().Get());
+    // The target word as it stands: writing never resolves (nor locks) the handle.
+    AddPointerText(value, TargetOf(v));
 }
 void WriteXmlValue(XmlWriter value, const EntityLink& v, const EnumInfo*)
 {
     value.AddAttributeText("packagePath", v.packagePath.GetText().GetText());
     value.AddAttributeText("archivePath", v.archivePath.GetText().GetText());
     value.AddAttributeText("nameInArchive", v.nameInArchive.CStr());
-    // Writing never resolves the link: only an entity the handle already leads to is named.
-    AddPointerText(value, v.handle.ToEntity().Get());
+    AddPointerText(value, TargetOf(v.handle));
 }
 void WriteXmlValue(XmlWriter value, const PropertyInfo& v, const EnumInfo*)
 {
-    value.AddAttributeText("name", v.GetName().CStr());
-    value.AddAttributeText("type", PropertyInfo::GetTypeNameOf(v.GetType()).CStr());
-    value.AddAttributeText("container", PropertyInfo::GetContainerName(v.GetContainer()));
-    value.AddAttributeText("storage", PropertyInfo::GetStorageName(v.GetStorage()));
-    char buffer[32];
-    zeb::snprintf(buffer, sizeof(buffer), "%u", v.GetArraySize());
-    value.AddAttributeText("arraySize", buffer);
-    zeb::snprintf(buffer, sizeof(buffer), "%u", v.GetOffset());
-    value.AddAttributeText("offset", buffer);
+    // The name is written as its text, so that a document names its descriptors in any process.
+    const std::uint32_t type = v.GetType();
+    value.AddChild("type").AddAttributeText("value", type < kPropertyTypeCount ? kPropertyTypeNames[type]
+                                                                               : v.GetTypeName().CStr());
+    value.AddChild("name").AddAttributeText("value", v.GetName().CStr());
+    value.AddChild("offset").AddIntegerAttribute("value", static_cast<std::int32_t>(v.GetOffset()), 10);
+    value.AddChild("arraySize").AddIntegerAttribute("value", static_cast<std::int32_t>(v.GetArraySize()), 10);
+    value.AddChild("container").AddAttributeText("value", PropertyInfo::GetContainerName(v.GetContainer()));
 }
 void WriteXmlValue(XmlWriter value, const math::WideVector3& v, const EnumInfo*)
 {
@@ -320,61 +471,38 @@ void ReadXmlValue(XmlElement value, std::uint64_t& v, const XmlValueContext& c)
 }
 void ReadXmlValue(XmlElement value, float& v, const XmlValueContext&)
 {
-    v = static_cast<float>(value.GetTextDouble());
+    v = static_cast<float>(std::atof(TextOf(value)));
 }
 void ReadXmlValue(XmlElement value, double& v, const XmlValueContext&)
 {
-    v = value.GetTextDouble();
+    v = std::atof(TextOf(value));
 }
 void ReadXmlValue(XmlElement value, bool& v, const XmlValueContext&)
 {
-    const char* text = value.GetText();
-    if (strcasecmp(text, "true") == 0)
-    {
-        v = true;
-    }
-    else if (strcasecmp(text, "false") == 0)
-    {
-        v = false;
-    }
-    else
-    {
-        v = value.GetTextUInt64(0) != 0;
-    }
+    // The first four characters decide, case-sensitively.
+    v = std::strncmp(TextOf(value), "true", 4) == 0;
 }
 void ReadXmlValue(XmlElement value, String& v, const XmlValueContext& c)
 {
-    const String text(value.GetText(), value.GetTextLength());
-    if (c.dictionary != nullptr)
-    {
-        c.dictionary->AddString(text);
-        if (c.bareStrings)
-        {
-            v.StoreBareId(text.GetId().value & kStringIdMask);
-            return;
-        }
-    }
-    v = text;
+    ReadString(TextOf(value), value ? value.GetTextLength() : 0, v, c, true);
 }
 void ReadXmlValue(XmlElement value, Path& v, const XmlValueContext& c)
 {
-    const Path path(value.GetText());
-    if (c.dictionary != nullptr)
-    {
-        c.dictionary->AddPathText(path.GetId(), path.GetText());
-        if (c.bareStrings)
-        {
-            v.StoreBareId(path.GetId());
-            return;
-        }
-    }
-    v = path;
+    ReadPath(TextOf(value), v, c);
 }
-void ReadXmlValue(XmlElement, EntityPtr& v, const XmlValueContext&)
+void ReadXmlValue(XmlElement value, EntityPtr& v, const XmlValueContext& c)
 {
-    // The text names an entity of the file being read; only the serialiser can map it to a live
-    // entity, so the pointer is left null rather than holding an address that was never counted.
-    v.Reset(nullptr);
+    const std::uint64_t written = value ? UnsignedOf(TextOf(value)) : 0;
+    if (c.direct)
+    {
+        // The written number as plain words over the null pointer: no reference is taken, and the
+        // document reader replaces it before the entity is used.
+        static_assert(sizeof(EntityPtr) == sizeof(written));
+        std::memcpy(static_cast<void*>(&v), &written, sizeof(written));
+        return;
+    }
+    void* memory = c.context != nullptr && written != 0 ? c.context->FindEntity(written) : nullptr;
+    v.Reset(static_cast<Entity*>(memory));
 }
 void ReadXmlValue(XmlElement value, Vectormath::Aos::Vector3& v, const XmlValueContext&)
 {
@@ -394,8 +522,8 @@ void ReadXmlValue(XmlElement value, Vectormath::Aos::Matrix3& v, const XmlValueC
 {
     for (int i = 0; i < 3; ++i)
     {
-        // A missing column keeps what the target held.
-        if (XmlElement column = value.FindChild(ChildName(i)))
+        // A missing column keeps what the value held.
+        if (XmlElement column = value ? value.FindChild(ChildName(i)) : XmlElement())
         {
             ReadXmlValue(column, v.col[i], c);
         }
@@ -405,7 +533,7 @@ void ReadXmlValue(XmlElement value, Vectormath::Aos::Matrix4& v, const XmlValueC
 {
     for (int i = 0; i < 4; ++i)
     {
-        if (XmlElement column = value.FindChild(ChildName(i)))
+        if (XmlElement column = value ? value.FindChild(ChildName(i)) : XmlElement())
         {
             ReadXmlValue(column, v.col[i], c);
         }
@@ -415,51 +543,89 @@ void ReadXmlValue(XmlElement value, Color& v, const XmlValueContext&)
 {
     v = Color(ReadReal(value, "r"), ReadReal(value, "g"), ReadReal(value, "b"), ReadReal(value, "a"));
 }
-void ReadXmlValue(XmlElement value, FilePtr<File>& v, const XmlValueContext&)
+void ReadXmlValue(XmlElement value, FilePtr<File>& v, const XmlValueContext& c)
 {
-    const char* text = value.GetAttributeText("path");
-    v = FilePtr<File>::ForPath(Path(text != nullptr ? text : ""));
+    const char* text = AttributeOf(value, "path");
+    v = FilePtr<File>();
+    if (c.files != nullptr)
+    {
+        c.files->Add(Path(text));
+    }
+    if (c.direct)
+    {
+        // The pointer's own path member takes the placeholder id; the file is bound by the loader.
+        ReadPath(text, const_cast<Path&>(v.GetPath()), c);
+        return;
+    }
+    Path path;
+    ReadPath(text, path, c);
+    if (!path.IsEmpty())
+    {
+        v = FilePtr<File>::ForPath(path);
+    }
 }
-void ReadXmlValue(XmlElement value, EntityHandle& v, const XmlValueContext&)
+void ReadXmlValue(XmlElement value, EntityHandle& v, const XmlValueContext& c)
 {
-    v = EntityHandle::Lookup(KernelString(value.GetText()));
+    if (!value)
+    {
+        v = EntityHandle();
+        return;
+    }
+    const std::uint64_t written = UnsignedOf(TextOf(value));
+    v = c.direct ? HandlePlaceholder(written) : ResolveHandle(written, c.context);
 }
 void ReadXmlValue(XmlElement value, EntityLink& v, const XmlValueContext& c)
 {
-    const char* packagePath = value.GetAttributeText("packagePath");
-    const char* archivePath = value.GetAttributeText("archivePath");
-    const char* nameInArchive = value.GetAttributeText("nameInArchive");
-    v.packagePath = Path(packagePath != nullptr ? packagePath : "");
-    v.archivePath = Path(archivePath != nullptr ? archivePath : "");
-    v.nameInArchive = String(nameInArchive != nullptr ? nameInArchive : "");
-    if (c.dictionary != nullptr)
+    v = EntityLink();
+    ReadPath(AttributeOf(value, "packagePath"), v.packagePath, c);
+    ReadPath(AttributeOf(value, "archivePath"), v.archivePath, c);
+    const char* name = AttributeOf(value, "nameInArchive");
+    // The link's name is whole even when read directly.
+    ReadString(name, std::strlen(name), v.nameInArchive, c, false);
+    if (value)
     {
-        c.dictionary->AddString(v.nameInArchive);
+        const std::uint64_t written = UnsignedOf(TextOf(value));
+        v.handle = c.direct ? HandlePlaceholder(written) : ResolveHandle(written, c.context);
     }
-    v.handle = EntityHandle::Lookup(KernelString(value.GetText()));
 }
-void ReadXmlValue(XmlElement value, PropertyInfo& v, const XmlValueContext&)
+void ReadXmlValue(XmlElement value, PropertyInfo& v, const XmlValueContext& c)
 {
-    const char* name = value.GetAttributeText("name");
-    std::uint32_t arraySize = 0;
+    std::uint32_t type = kTypeInt32;
     std::uint32_t offset = 0;
-    value.GetAttributeUInt(arraySize, "arraySize");
-    value.GetAttributeUInt(offset, "offset");
-    const char* storage = value.GetAttributeText("storage");
-    v = PropertyInfo(TypeIdOfName(value.GetAttributeText("type")), std::string(name != nullptr ? name : ""),
-                     offset, arraySize, ContainerOfName(value.GetAttributeText("container")),
-                     storage != nullptr && std::strcmp(storage, "Class") == 0 ? PropertyInfo::kClass
-                                                                              : PropertyInfo::kInstance,
-                     nullptr, nullptr);
+    std::uint32_t arraySize = 1;
+    std::uint32_t container = PropertyInfo::kStaticArray;
+    String name;
+    // Each field comes from the "value" attribute of the first child of its name; a missing child
+    // leaves the constructed value, a missing attribute reads as 0 (or the empty name).
+    if (XmlElement child = value ? value.FindChild("type") : XmlElement())
+    {
+        type = static_cast<std::uint32_t>(PropertyTypeName::Get().GetValue(AttributeOf(child, "value")));
+    }
+    if (XmlElement child = value ? value.FindChild("name") : XmlElement())
+    {
+        const char* text = AttributeOf(child, "value");
+        ReadString(text, std::strlen(text), name, c, false);
+    }
+    if (XmlElement child = value ? value.FindChild("offset") : XmlElement())
+    {
+        offset = static_cast<std::uint32_t>(UnsignedOf(AttributeOf(child, "value")));
+    }
+    if (XmlElement child = value ? value.FindChild("arraySize") : XmlElement())
+    {
+        arraySize = static_cast<std::uint32_t>(std::strtoul(AttributeOf(child, "value"), nullptr, 0));
+    }
+    if (XmlElement child = value ? value.FindChild("container") : XmlElement())
+    {
+        container = ContainerOfName(AttributeOf(child, "value"));
+    }
+    v.ClearDeclaration();
+    v.SetValueFields(type, name.CStr(), offset, arraySize, container);
 }
 void ReadXmlValue(XmlElement value, math::WideVector3& v, const XmlValueContext&)
 {
-    std::int32_t xOffset = 0;
-    std::int32_t zOffset = 0;
-    value.GetAttributeInt(xOffset, "x_offset");
-    value.GetAttributeInt(zOffset, "z_offset");
     // "y_offset" is always 0 and is not kept.
-    v = math::WideVector3(ReadReal(value, "x"), ReadReal(value, "y"), ReadReal(value, "z"),
-                          static_cast<std::int16_t>(xOffset), static_cast<std::int16_t>(zOffset));
+    const auto xOffset = static_cast<std::int16_t>(std::strtol(AttributeOf(value, "x_offset"), nullptr, 0));
+    const auto zOffset = static_cast<std::int16_t>(std::strtol(AttributeOf(value, "z_offset"), nullptr, 0));
+    v = math::WideVector3(ReadReal(value, "x"), ReadReal(value, "y"), ReadReal(value, "z"), xOffset, zOffset);
 }
 } // namespace zeb::impl

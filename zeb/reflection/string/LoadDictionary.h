@@ -7,6 +7,7 @@
 #include "zeb/kernel/text/KernelString.h"
 #include "zeb/reflection/string/String.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
@@ -32,6 +33,9 @@ public:
         auto found = m_paths.find(pathId);
         return found != m_paths.end() ? found->second : KernelString::GetEmpty();
     }
+
+    std::size_t GetStringCount() const { return m_strings.size(); }
+    std::size_t GetPathCount() const { return m_paths.size(); }
 
 private:
     std::map<std::uint64_t, String> m_strings;

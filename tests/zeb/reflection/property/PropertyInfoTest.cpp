@@ -95,9 +95,13 @@ TEST(PropertyInfoTest, BaseAndCopiesAnswerNothing)
     EXPECT_EQ(base.GetElementSize(), 0u);
     EXPECT_EQ(base.GetStorageSize(), 0u);
     EXPECT_EQ(base.GetStorageAlignment(), 8u);
-    EXPECT_EQ(base.WriteXmlValues(XmlWriter(), nullptr), PropertyInfo::kXmlNotSupported);
-    EXPECT_EQ(base.ReadXml(XmlElement(), nullptr, nullptr, nullptr), PropertyInfo::kXmlNotSupported);
-    EXPECT_EQ(base.ReadXmlValues(XmlElement(), nullptr, nullptr, nullptr), PropertyInfo::kXmlNotSupported);
+    std::int32_t result = 0;
+    EXPECT_EQ(base.WriteXml(result, XmlWriter(), nullptr), PropertyInfo::kXmlNotSupported);
+    EXPECT_EQ(result, PropertyInfo::kXmlNotSupported);
+    result = 0;
+    EXPECT_EQ(base.ReadXmlDirect(result, XmlElement(), nullptr, nullptr, nullptr),
+              PropertyInfo::kXmlNotSupported);
+    EXPECT_EQ(result, PropertyInfo::kXmlNotSupported);
 
     Descriptor typed = Make(kTypeInt32, PropertyInfo::kStaticArray, 4);
     typed->SetFlags(0xFFFFFFFF);

@@ -1,0 +1,3 @@
+// The entity tests' shared classes, built into this executable too.
+#include "../TestDerived.cpp"
+#include "../TestEntities.cpp"
