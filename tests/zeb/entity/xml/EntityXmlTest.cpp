@@ -134,6 +134,11 @@ protected:
     static XmlProbe& Probe(const EntityPtr& entity) { return static_cast<XmlProbe&>(*entity); }
 };
 
+EntityInfo& ProbeInfo()
+{
+    return XmlProbe::ClassInfo();
+}
+
 const std::vector<const char*> kContainerNames = {"colours", "values", "names", "samples", "flags"};
 
 TEST_F(EntityXmlTest, DeclaredPropertiesWrittenAndReadBackThroughTheSettersAreEqual)
@@ -315,6 +320,11 @@ TEST_F(EntityXmlTest, SetterReadingAddsAndOverwritesWithTheAccessorTakingPart)
     EXPECT_EQ(p.fixed[1], 2);
     // Element 0 is also offered to the whole-property hook.
     EXPECT_EQ(zebtest::XmlProbeHandler().calls, (std::vector<std::string>{"set 0", "set 0", "set 1"}));
+    // Without an element nothing is read.
+    std::int32_t result = -1;
+    EXPECT_EQ(ProbeInfo().FindProperty("fixed")->ReadXml(result, XmlElement(), *entity, nullptr, nullptr), 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(p.fixed[0], 1);
     zebtest::XmlProbeHandler().refuse = true;
     root = document.Parse("<property name=\"fixed\"><value>7</value></property>");
     ReadThroughSetters(*entity, root, nullptr, nullptr);

@@ -886,6 +886,28 @@ TEST(PropertyXmlTest, DirectPlaceholders)
     EXPECT_TRUE(l[1].handle.IsNull());
     EXPECT_STREQ(context.FindPath(Path("pkg/a.pkg").GetId()).GetText(), "pkg/a.pkg");
     links->Destruct(&owner);
+
+    // In a map, a key met again replaces the earlier placeholder; strings keep their ids in the map.
+    auto handleMap = Make(kTypeEntityHandle, PropertyInfo::kStringMap);
+    Direct(*handleMap,
+           xml.Parse("<property><value key=\"a\">0x10</value><value key=\"b\">0x20</value>"
+                     "<value key=\"a\">0x30</value></property>"),
+           owner, &context, &files);
+    const auto& hm = *static_cast<StringMap<EntityHandle>*>(owner.Storage());
+    ASSERT_EQ(hm.Size(), 2u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(hm.Find(String("a")).Value().GetHandler()->GetTarget()),
+              0x31u);
+    EXPECT_EQ(hm.Begin().Key(), String("a"));
+    handleMap->Destruct(&owner);
+    auto stringMap = Make(kTypeString, PropertyInfo::kStringMap);
+    Direct(*stringMap,
+           xml.Parse("<property><value key=\"k\">one</value><value key=\"k\">two</value></property>"), owner,
+           &context, &files);
+    auto& sm = *static_cast<StringMap<String>*>(owner.Storage());
+    EXPECT_EQ(sm.Find(String("k")).Value(), String("two"));
+    sm.Find(String("k")).Value().RestoreFromDictionary(context);
+    EXPECT_STREQ(sm.Find(String("k")).Value().CStr(), "two");
+    stringMap->Destruct(&owner);
 }
 
 TEST(PropertyXmlTest, EntityPointerContainersMoveAsPlainWords)
