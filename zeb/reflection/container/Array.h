@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -71,8 +72,9 @@ inline bool ArrayReallocate(const ArrayView& array, std::uint32_t capacity, cons
 // Copy-constructs the element at pos (at most the size) after moving the tail one slot up; a full
 // array first reserves size + 2. Gives pos, or the size with nothing changed when the array cannot
 // grow or pos lies past the end. The element must not live inside the array.
+// A plain element type (bytewise movable, nothing to destroy) has its tail moved in one memmove.
 inline std::uint32_t ArrayInsertAt(const ArrayView& array, std::uint32_t pos, const void* element,
-                                   const ObjectMemoryOperator& op)
+                                   const ObjectMemoryOperator& op, bool plain)
 {
     const std::uint32_t size = *array.size;
     if (pos > size)
@@ -83,11 +85,20 @@ inline std::uint32_t ArrayInsertAt(const ArrayView& array, std::uint32_t pos, co
     {
         return size;
     }
-    for (std::uint32_t i = size; i > pos; --i)
+    if (plain)
     {
-        op.CopyConstruct(ArraySlot(*array.data, array.elementSize, i),
-                         ArraySlot(*array.data, array.elementSize, i - 1));
-        op.Destruct(ArraySlot(*array.data, array.elementSize, i - 1));
+        std::memmove(ArraySlot(*array.data, array.elementSize, pos + 1),
+                     ArraySlot(*array.data, array.elementSize, pos),
+                     static_cast<std::size_t>(size - pos) * array.elementSize);
+    }
+    else
+    {
+        for (std::uint32_t i = size; i > pos; --i)
+        {
+            op.CopyConstruct(ArraySlot(*array.data, array.elementSize, i),
+                             ArraySlot(*array.data, array.elementSize, i - 1));
+            op.Destruct(ArraySlot(*array.data, array.elementSize, i - 1));
+        }
     }
     op.CopyConstruct(ArraySlot(*array.data, array.elementSize, pos), element);
     ++*array.size;
@@ -97,19 +108,29 @@ inline std::uint32_t ArrayInsertAt(const ArrayView& array, std::uint32_t pos, co
 // Removes the element at pos (below the size; other positions change nothing) by assigning the tail
 // one slot down and destroying the last slot. When three quarters or more of the slots stand empty the
 // block is halved; a failed halving keeps the larger block.
-inline std::uint32_t ArrayRemoveAt(const ArrayView& array, std::uint32_t pos, const ObjectMemoryOperator& op)
+inline std::uint32_t ArrayRemoveAt(const ArrayView& array, std::uint32_t pos, const ObjectMemoryOperator& op,
+                                   bool plain)
 {
     const std::uint32_t size = *array.size;
     if (pos >= size)
     {
         return pos;
     }
-    for (std::uint32_t i = pos; i + 1 < size; ++i)
+    if (plain)
     {
-        op.Assign(ArraySlot(*array.data, array.elementSize, i),
-                  ArraySlot(*array.data, array.elementSize, i + 1));
+        std::memmove(ArraySlot(*array.data, array.elementSize, pos),
+                     ArraySlot(*array.data, array.elementSize, pos + 1),
+                     static_cast<std::size_t>(size - pos - 1) * array.elementSize);
     }
-    op.Destruct(ArraySlot(*array.data, array.elementSize, size - 1));
+    else
+    {
+        for (std::uint32_t i = pos; i + 1 < size; ++i)
+        {
+            op.Assign(ArraySlot(*array.data, array.elementSize, i),
+                      ArraySlot(*array.data, array.elementSize, i + 1));
+        }
+        op.Destruct(ArraySlot(*array.data, array.elementSize, size - 1));
+    }
     --*array.size;
     const std::uint32_t capacity = *array.capacity;
     if (capacity != 0 && capacity / 4 >= *array.size)
@@ -208,16 +229,16 @@ public:
         {
             // The element lives in the block that is about to move or shift.
             const T copy(value);
-            return impl::ArrayInsertAt(View(), pos, &copy, ObjectMemoryOperatorT<T>());
+            return impl::ArrayInsertAt(View(), pos, &copy, ObjectMemoryOperatorT<T>(), kIsPlainMemory<T>);
         }
-        return impl::ArrayInsertAt(View(), pos, &value, ObjectMemoryOperatorT<T>());
+        return impl::ArrayInsertAt(View(), pos, &value, ObjectMemoryOperatorT<T>(), kIsPlainMemory<T>);
     }
 
     // Removes the element at pos, which must be below the size (other positions change nothing), and
     // gives pos. The block is halved once three quarters or more of it stand empty.
     std::uint32_t RemoveAt(std::uint32_t pos)
     {
-        return impl::ArrayRemoveAt(View(), pos, ObjectMemoryOperatorT<T>());
+        return impl::ArrayRemoveAt(View(), pos, ObjectMemoryOperatorT<T>(), kIsPlainMemory<T>);
     }
 
     // Destroys the last element.

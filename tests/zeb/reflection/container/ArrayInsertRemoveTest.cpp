@@ -161,6 +161,23 @@ TEST_F(ArrayInsertRemoveTest, RemoveClosesTheGapAndHalvesAMostlyEmptyBlock)
     EXPECT_EQ(capacities, (std::vector<std::uint32_t>{8, 4, 2, 1}));
 }
 
+TEST_F(ArrayInsertRemoveTest, PlainElementsShiftTheSameWay)
+{
+    Array<std::int64_t> a;
+    for (std::int64_t v : {1, 2, 3})
+    {
+        a.PushBack(v);
+    }
+    a.InsertAt(1, 9);
+    a.InsertAt(0, a[3]);
+    a.InsertAt(5, 7);
+    EXPECT_EQ(std::vector<std::int64_t>(a.begin(), a.end()), (std::vector<std::int64_t>{3, 1, 9, 2, 3, 7}));
+    a.RemoveAt(2);
+    a.RemoveAt(0);
+    a.RemoveAt(3);
+    EXPECT_EQ(std::vector<std::int64_t>(a.begin(), a.end()), (std::vector<std::int64_t>{1, 2, 3}));
+}
+
 TEST_F(ArrayInsertRemoveTest, RemoveOutOfRangeOrWithoutMemoryKeepsTheBlock)
 {
     Array<Tracked> a = Filled({1, 2});
