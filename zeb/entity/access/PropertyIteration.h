@@ -65,9 +65,9 @@ using PropertyValueCallback = bool (*)(const PropertyInfo& property, std::uint32
                                        const Value& value, void* userData);
 
 // Walks the entity's properties of type id `typeFilter` (every type for -1) and hands each element to
-// the callback: array elements as stored (no accessor hook runs), list elements from the head, map
-// values by key in insertion order. Gives the number of properties walked, those without elements
-// included.
+// the callback: array elements as stored (no get hook runs; a handler's size hook may set the count),
+// list elements from the head, map values by key in insertion order. Gives the number of properties
+// walked, those without elements included. Properties a callback adds are not walked.
 std::uint32_t ForEachPropertyValue(Entity& entity, PropertyValueCallback callback, std::int32_t typeFilter,
                                    void* userData);
 } // namespace zeb
