@@ -208,6 +208,19 @@ public:
         }
     }
 
+    // One value in its XML form, into a fresh "value" element (with this descriptor's enumeration).
+    void WriteXmlValue(XmlWriter element, const T& value) const
+    {
+        impl::WriteXmlValue(element, value, GetEnumInfo());
+    }
+    // One value as direct reading reads it, into a constructed value: references, strings, paths and
+    // files become placeholders whose texts go into the context.
+    void ReadXmlValue(XmlElement element, T& value, EntityLoadContext* context,
+                      EntityLoadFileCollector* files) const
+    {
+        impl::ReadXmlValue(element, value, impl::XmlValueContext{GetEnumInfo(), context, files, true});
+    }
+
     std::int32_t WriteXml(std::int32_t& result, XmlWriter element, const void* object) const override
     {
         element.AddAttributeText("container", GetContainerName(GetContainer()));

@@ -910,6 +910,34 @@ TEST(PropertyXmlTest, DirectPlaceholders)
     stringMap->Destruct(&owner);
 }
 
+TEST(PropertyXmlTest, SingleValueMembers)
+{
+    EnumInfo mode("Mode", EnumInfo::kSwitch);
+    mode.AddItem(0, "Off");
+    mode.AddItem(1, "On");
+    const PropertyInfoT<std::int32_t> switched("mode", 0, 1, PropertyInfo::kStaticArray,
+                                               PropertyInfo::kInstance, nullptr, &mode);
+    XmlRoundTrip xml;
+    XmlWriter property = xml.NewProperty();
+    switched.WriteXmlValue(property.AddChild("value"), 1);
+    XmlElement value = xml.Reparse().FindChild("value");
+    EXPECT_STREQ(value.GetText(), "On");
+    std::int32_t read = 7;
+    switched.ReadXmlValue(value, read, nullptr, nullptr);
+    EXPECT_EQ(read, 1);
+
+    EntityLoadContext context;
+    const PropertyInfoT<String> strings("s", 0, 1, PropertyInfo::kStaticArray, PropertyInfo::kInstance,
+                                        nullptr, nullptr);
+    String text;
+    strings.ReadXmlValue(xml.Parse("<property><value>abc</value></property>").FindChild("value"), text,
+                         &context, nullptr);
+    EXPECT_EQ(text, String("abc"));
+    EXPECT_STREQ(text.CStr(), "");
+    text.RestoreFromDictionary(context);
+    EXPECT_STREQ(text.CStr(), "abc");
+}
+
 TEST(PropertyXmlTest, EntityPointerContainersMoveAsPlainWords)
 {
     XmlRoundTrip xml;
