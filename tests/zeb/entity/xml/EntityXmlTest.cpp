@@ -212,6 +212,7 @@ TEST_F(EntityXmlTest, ReferencesPathsAndFilesResolveThroughTheLoadContext)
     s.file.Set(static_cast<File*>(file.Get()));
     s.names.PushBack(String("alpha"));
     s.names.PushBack(String(""));
+    s.names.PushBack(String("<a & \"b\" 'c'> \xC3\xA9"));
     s.paths.PushBack(Path("data/x.xml"));
     s.descriptors.PushBack(PropertyInfo(kTypeVector3, std::string("position"), 48, 2,
                                         PropertyInfo::kDynamicArray, PropertyInfo::kInstance, nullptr,
@@ -251,8 +252,9 @@ TEST_F(EntityXmlTest, ReferencesPathsAndFilesResolveThroughTheLoadContext)
     EXPECT_EQ(t.file.GetFile(), file.Get());
     EXPECT_EQ(t.file.GetPath(), Path("kits/home.xml"));
     EXPECT_TRUE(files.Contains(Path("kits/home.xml")));
-    ASSERT_EQ(t.names.Size(), 2u);
+    ASSERT_EQ(t.names.Size(), 3u);
     EXPECT_STREQ(t.names[0].CStr(), "alpha");
+    EXPECT_STREQ(t.names[2].CStr(), "<a & \"b\" 'c'> \xC3\xA9");
     ASSERT_EQ(t.paths.Size(), 1u);
     EXPECT_STREQ(t.paths[0].GetText().GetText(), "data/x.xml");
     ASSERT_EQ(t.descriptors.Size(), 1u);
