@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <vector>
 
+struct lua_State;
+
 namespace zeb
 {
 class DynamicPropertyTable;
@@ -278,6 +280,13 @@ public:
     // Asked before appending to a DynamicArray property with an accessor: true when the caller must
     // not append (refused, or done by the handler).
     bool AppendCheck(const PropertyInfo& property, const Value& value);
+
+    // ---- Script methods of the class table "Entity" (argument 1 is the entity itself) ----
+    // "AddProperty" (type name, property name[, array size = 1]): adds a StaticArray dynamic property;
+    // no result on success, the number -1 on any failure. Never raises a script error.
+    int AddPropertyScript(lua_State* state);
+    // "GetClassName": the class name as a string.
+    int GetClassNameScript(lua_State* state);
 
     // Taking and dropping references (the protocol of EntityPtr).
     static void AddReference(Entity* entity);
