@@ -4,6 +4,7 @@
 #include "zeb/fs/alias/PathMapper.h"
 #include "zeb/fs/asset/AssetConfiguration.h"
 #include "zeb/fs/command/CommandManager.h"
+#include "zeb/fs/path/PathResolution.h"
 #include "zeb/fs/path/SystemDirectories.h"
 #include "zeb/fs/stream/PackIndex.h"
 #include "zeb/kernel/module/KernelModule.h"
@@ -50,6 +51,8 @@ void FsModule::Start()
     StartAssetConfiguration();
     Tell("path aliases");
     StartPathMapper();
+    // Engine paths resolve through this layer from now on; before, a path stands for its own text.
+    SharedPathPool::GetInstance().SetResolver(&ResolvePathText);
     Tell("command managers");
     impl::StartCommandManagers();
     Tell("command job");
@@ -67,6 +70,7 @@ void FsModule::End()
     // Only once no manager can still be opening a file in a pack.
     Tell("packs");
     ClearPacks();
+    SharedPathPool::GetInstance().SetResolver(nullptr);
     Tell("path aliases");
     StopPathMapper();
     Tell("asset configuration");

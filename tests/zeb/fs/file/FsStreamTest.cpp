@@ -11,6 +11,7 @@
 #include "zeb/fs/path/SystemDirectories.h"
 #include "zeb/fs/stream/FileStream.h"
 #include "zeb/fs/stream/MemoryStream.h"
+#include "zeb/reflection/string/PathPool.h"
 
 #include "../../fio/TempFolder.h"
 
@@ -258,6 +259,9 @@ TEST(FsModuleTest, StartsTheLayersInOrderAndStopsThemInReverse)
     }
     ASSERT_NE(fs::impl::GetCommandJob(), nullptr);
     EXPECT_STREQ(fs::impl::GetCommandJob()->GetName(), "FsCommandJob");
+    PathTextRecord running(KernelString("/Assets/pkg/data/big.bin"));
+    EXPECT_EQ(running.Resolve(), kSuccess);
+    EXPECT_EQ(running.resolved.GetString(), temp.Path() + "/root/release/data/big.bin");
 
     g_steps.clear();
     module.End();
@@ -270,6 +274,11 @@ TEST(FsModuleTest, StartsTheLayersInOrderAndStopsThemInReverse)
     EXPECT_FALSE(PathMapper::Get().IsStarted());
     EXPECT_FALSE(fs::impl::AreCommandManagersRunning());
     EXPECT_EQ(fs::impl::GetCommandJob(), nullptr);
+
+    // Engine paths resolve through the file layer only while the module runs.
+    PathTextRecord stopped(KernelString("/Assets/pkg/data/big.bin"));
+    EXPECT_EQ(stopped.Resolve(), kSuccess);
+    EXPECT_EQ(stopped.resolved.GetString(), "/Assets/pkg/data/big.bin");
 
     // A second start after a stop brings everything back.
     module.Start();
