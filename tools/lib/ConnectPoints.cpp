@@ -1,4 +1,5 @@
 #include "tools/lib/ConnectPoints.h"
+#include "tools/lib/TextSources.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,25 +19,6 @@ constexpr std::uint32_t kRecordSize = 40;
 constexpr std::uint32_t kSubSize = 12;
 constexpr std::uint32_t kPairSubSize = 20;
 constexpr std::uint16_t kPairKind = 1;
-
-bool Fail(std::string& error, int line, const std::string& message)
-{
-    error = "line " + std::to_string(line) + ": " + message;
-    return false;
-}
-
-bool ParseNumber(const std::string& word, std::uint64_t max, std::uint64_t& out)
-{
-    if (word.empty() || word[0] == '-' || word[0] == '+')
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(word.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0' || value > max)
-        return false;
-    out = value;
-    return true;
-}
 
 std::string NameWord(const std::string& word)
 {

@@ -6,6 +6,25 @@
 
 namespace svtools
 {
+bool Fail(std::string& error, int line, const std::string& message)
+{
+    error = "line " + std::to_string(line) + ": " + message;
+    return false;
+}
+
+bool ParseNumber(const std::string& word, std::uint64_t max, std::uint64_t& out)
+{
+    if (word.empty() || word[0] == '-' || word[0] == '+')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(word.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0' || value > max)
+        return false;
+    out = value;
+    return true;
+}
+
 namespace
 {
 using Words = std::vector<std::string>;
@@ -32,25 +51,6 @@ std::vector<std::pair<int, Words>> SplitLines(const std::string& text)
             lines.emplace_back(number, std::move(w));
     }
     return lines;
-}
-
-bool Fail(std::string& error, int line, const std::string& message)
-{
-    error = "line " + std::to_string(line) + ": " + message;
-    return false;
-}
-
-bool ParseNumber(const std::string& word, std::uint64_t max, std::uint64_t& out)
-{
-    if (word.empty() || word[0] == '-' || word[0] == '+')
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(word.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0' || value > max)
-        return false;
-    out = value;
-    return true;
 }
 
 int HexDigit(char c)

@@ -4,11 +4,17 @@
 // and a message naming the line.
 #include "main/appearance/AppearanceRecords.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace svtools
 {
+// The fault of a source line: fills the message naming the line and gives false.
+bool Fail(std::string& error, int line, const std::string& message);
+// An unsigned number (decimal, 0x hexadecimal or leading-0 octal) of the whole word, no larger than max.
+bool ParseNumber(const std::string& word, std::uint64_t max, std::uint64_t& out);
+
 struct ManifestLine
 {
     std::string name;   // the entry name in the archive
