@@ -544,24 +544,24 @@ ErrorCode Entity::AddDynamicProperty(std::uint32_t type, const String& name, std
 
 const char* Entity::StorageBaseOf(const PropertyInfo& property) const
 {
+    // Declared first: the common case, and a dynamic descriptor is never the class's.
+    if (IsDeclaredProperty(property))
+    {
+        const bool hasMember = property.GetStorage() == PropertyInfo::kInstance &&
+                               (property.GetFlags() & PropertyInfo::kFlagAccessorOnly) == 0;
+        return hasMember ? reinterpret_cast<const char*>(this) : nullptr;
+    }
     if (m_dynamicProperties != nullptr && IsOwnDynamicProperty(&property))
     {
         return static_cast<const char*>(m_dynamicProperties->GetBlock());
-    }
-    if (IsDeclaredProperty(property) && property.GetStorage() == PropertyInfo::kInstance &&
-        (property.GetFlags() & PropertyInfo::kFlagAccessorOnly) == 0)
-    {
-        return reinterpret_cast<const char*>(this);
     }
     return nullptr;
 }
 
 Value Entity::GetPropertyValue(const PropertyInfo& property, std::uint32_t index)
 {
-    if (m_dynamicProperties != nullptr && IsOwnDynamicProperty(&property))
-    {
-        return ReadPropertyElement(property, index);
-    }
+    // A dynamic property never shares a declared one's name or descriptor, so asking the class first
+    // answers the same and spares declared reads the dynamic table's lookup.
     if (IsDeclaredProperty(property))
     {
         Value value{std::int32_t{0}};
