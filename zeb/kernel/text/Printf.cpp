@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace zeb
@@ -21,6 +22,10 @@ constexpr int kPrecisionDigitLimit = 100000000;
 // Large enough for any capped numeric field: "0x" + 30 width, or sign + 20 integer digits + "." +
 // 16 fraction digits.
 constexpr std::size_t kFieldBufferSize = 64;
+// The integer digits of the largest double (about 1.8e308).
+constexpr std::size_t kMaxIntegerDigits = 310;
+// Sign, padding to the capped width, every integer digit, "." and the capped fraction.
+constexpr std::size_t kFloatFieldBufferSize = 1 + kMaxWidth + kMaxIntegerDigits + 1 + kMaxPrecision;
 
 struct Arguments
 {
@@ -228,14 +233,20 @@ void FormatFloat(Output& out, Arguments& args, Conversion conv)
         sign = '+';
     const double v = std::fabs(value);
 
-    // The integer part is exact up to 2^64; larger values are outside the formatter's range and
-    // show the largest 64-bit integer.
-    const std::uint64_t integer = v < 18446744073709551616.0 ? static_cast<std::uint64_t>(v) : UINT64_MAX;
-    // Integer digits, least significant first, with room for a carried leading 1.
-    int intDigits[22];
+    // Integer digits, least significant first, with room for a carried leading 1. From 2^64 up a
+    // double is a whole number with up to 309 digits; the C library spells those exactly.
+    int intDigits[kMaxIntegerDigits + 1];
     std::size_t intCount = 0;
+    if (v >= 18446744073709551616.0)
     {
-        std::uint64_t rest = integer;
+        char whole[kMaxIntegerDigits + 1];
+        const int length = std::snprintf(whole, sizeof whole, "%.0f", v);
+        for (int i = length - 1; i >= 0; --i)
+            intDigits[intCount++] = whole[i] - '0';
+    }
+    else
+    {
+        std::uint64_t rest = static_cast<std::uint64_t>(v);
         do
         {
             intDigits[intCount++] = static_cast<int>(rest % 10);
@@ -286,7 +297,7 @@ void FormatFloat(Output& out, Arguments& args, Conversion conv)
         }
     }
 
-    char digits[24];
+    char digits[kMaxIntegerDigits + 1];
     for (std::size_t i = 0; i < intCount; ++i)
         digits[i] = static_cast<char>('0' + intDigits[intCount - 1 - i]);
     char trailing[kMaxPrecision + 1];
@@ -300,7 +311,7 @@ void FormatFloat(Output& out, Arguments& args, Conversion conv)
     const long width = static_cast<long>(conv.width);
     const long padTo = precision > 0 ? width - precision - 1 : width;
 
-    char field[kFieldBufferSize];
+    char field[kFloatFieldBufferSize];
     const std::size_t n =
         LayoutNumber(field, sign, digits, intCount, padTo, trailing, trailingCount, width, conv);
     out.Put(field, n);

@@ -135,16 +135,7 @@ template <class T> void ReadInteger(XmlElement value, T& v, const XmlValueContex
 void WriteReal(XmlWriter value, double v)
 {
     char buffer[kTextBufferSize];
-    // The engine's print keeps the integer part in 64 bits; larger magnitudes go through the C
-    // library so that every digit is written (cut at the buffer's end like any other text).
-    if (std::fabs(v) >= 1.8e19 && !std::isnan(v))
-    {
-        std::snprintf(buffer, sizeof(buffer), "%f", v);
-    }
-    else
-    {
-        zeb::snprintf(buffer, sizeof(buffer), "%f", v);
-    }
+    zeb::snprintf(buffer, sizeof(buffer), "%f", v);
     value.SetValue(buffer);
 }
 

@@ -175,6 +175,10 @@ TEST(Printf, FollowsTheDialectWhereItDiffers)
         {"%f -inf", Ours("[%+f]", -inf), "[NaN]"},
         {"%10f nan", Ours("[%10f]", nan), "[NaN]"},
         {"%.2f 999999999.996", Ours("%.2f", 999999999.996), "1000000000.00"},
+        // Beyond 2^64 every integer digit is still printed.
+        {"%f 1e20", Ours("%f", 1e20), "100000000000000000000.000000"},
+        {"%+.1f -2^70", Ours("%+.1f", -1180591620717411303424.0), "-1180591620717411303424.0"},
+        {"%f max", Ours("%.0f", 1.7976931348623157e308).substr(0, 12), "179769313486"},
         // Unsupported conversions are skipped up to the next conversion character.
         {"%i", Ours("%i|%d", 1, 2), "1"},
         {"%e", Ours("%e|%f", 1.5), "1.500000"},
