@@ -2,6 +2,7 @@
 
 #include "zeb/entity/EntityErrors.h"
 #include "zeb/reflection/property/PropertyInfoT.h"
+#include "zeb/reflection/property/VisitPropertyType.h"
 #include "zeb/reflection/string/String.h"
 
 #include <cstring>
@@ -49,61 +50,7 @@ PropertyInfo* CreateTyped(std::uint32_t type, const Name& name, std::uint32_t of
         return new (std::nothrow)
             PropertyInfoT<T>(name, offset, arraySize, container, storage, pointeeClass, enumInfo);
     };
-    switch (type)
-    {
-    case kTypeInt8:
-        return make(static_cast<std::int8_t*>(nullptr));
-    case kTypeUInt8:
-        return make(static_cast<std::uint8_t*>(nullptr));
-    case kTypeInt16:
-        return make(static_cast<std::int16_t*>(nullptr));
-    case kTypeUInt16:
-        return make(static_cast<std::uint16_t*>(nullptr));
-    case kTypeInt32:
-        return make(static_cast<std::int32_t*>(nullptr));
-    case kTypeUInt32:
-        return make(static_cast<std::uint32_t*>(nullptr));
-    case kTypeInt64:
-        return make(static_cast<std::int64_t*>(nullptr));
-    case kTypeUInt64:
-        return make(static_cast<std::uint64_t*>(nullptr));
-    case kTypeFloat:
-        return make(static_cast<float*>(nullptr));
-    case kTypeDouble:
-        return make(static_cast<double*>(nullptr));
-    case kTypeBool:
-        return make(static_cast<bool*>(nullptr));
-    case kTypeString:
-        return make(static_cast<String*>(nullptr));
-    case kTypePath:
-        return make(static_cast<Path*>(nullptr));
-    case kTypeEntityPtr:
-        return make(static_cast<EntityPtr*>(nullptr));
-    case kTypeVector3:
-        return make(static_cast<Vectormath::Aos::Vector3*>(nullptr));
-    case kTypeVector4:
-        return make(static_cast<Vectormath::Aos::Vector4*>(nullptr));
-    case kTypeQuat:
-        return make(static_cast<Vectormath::Aos::Quat*>(nullptr));
-    case kTypeMatrix3:
-        return make(static_cast<Vectormath::Aos::Matrix3*>(nullptr));
-    case kTypeMatrix4:
-        return make(static_cast<Vectormath::Aos::Matrix4*>(nullptr));
-    case kTypeColor:
-        return make(static_cast<Color*>(nullptr));
-    case kTypeFilePtr:
-        return make(static_cast<FilePtr<File>*>(nullptr));
-    case kTypeEntityHandle:
-        return make(static_cast<EntityHandle*>(nullptr));
-    case kTypeEntityLink:
-        return make(static_cast<EntityLink*>(nullptr));
-    case kTypePropertyInfo:
-        return make(static_cast<PropertyInfo*>(nullptr));
-    case kTypeWideVector3:
-        return make(static_cast<math::WideVector3*>(nullptr));
-    default:
-        return nullptr;
-    }
+    return impl::VisitPropertyType(type, make);
 }
 } // namespace
 
@@ -145,61 +92,12 @@ template <> OperationsWord OperationsOf<PropertyInfo>()
 
 OperationsWord TypedOperationsOf(std::uint32_t type)
 {
-    switch (type)
-    {
-    case kTypeInt8:
-        return OperationsOf<PropertyInfoT<std::int8_t>>();
-    case kTypeUInt8:
-        return OperationsOf<PropertyInfoT<std::uint8_t>>();
-    case kTypeInt16:
-        return OperationsOf<PropertyInfoT<std::int16_t>>();
-    case kTypeUInt16:
-        return OperationsOf<PropertyInfoT<std::uint16_t>>();
-    case kTypeInt32:
-        return OperationsOf<PropertyInfoT<std::int32_t>>();
-    case kTypeUInt32:
-        return OperationsOf<PropertyInfoT<std::uint32_t>>();
-    case kTypeInt64:
-        return OperationsOf<PropertyInfoT<std::int64_t>>();
-    case kTypeUInt64:
-        return OperationsOf<PropertyInfoT<std::uint64_t>>();
-    case kTypeFloat:
-        return OperationsOf<PropertyInfoT<float>>();
-    case kTypeDouble:
-        return OperationsOf<PropertyInfoT<double>>();
-    case kTypeBool:
-        return OperationsOf<PropertyInfoT<bool>>();
-    case kTypeString:
-        return OperationsOf<PropertyInfoT<String>>();
-    case kTypePath:
-        return OperationsOf<PropertyInfoT<Path>>();
-    case kTypeEntityPtr:
-        return OperationsOf<PropertyInfoT<EntityPtr>>();
-    case kTypeVector3:
-        return OperationsOf<PropertyInfoT<Vectormath::Aos::Vector3>>();
-    case kTypeVector4:
-        return OperationsOf<PropertyInfoT<Vectormath::Aos::Vector4>>();
-    case kTypeQuat:
-        return OperationsOf<PropertyInfoT<Vectormath::Aos::Quat>>();
-    case kTypeMatrix3:
-        return OperationsOf<PropertyInfoT<Vectormath::Aos::Matrix3>>();
-    case kTypeMatrix4:
-        return OperationsOf<PropertyInfoT<Vectormath::Aos::Matrix4>>();
-    case kTypeColor:
-        return OperationsOf<PropertyInfoT<Color>>();
-    case kTypeFilePtr:
-        return OperationsOf<PropertyInfoT<FilePtr<File>>>();
-    case kTypeEntityHandle:
-        return OperationsOf<PropertyInfoT<EntityHandle>>();
-    case kTypeEntityLink:
-        return OperationsOf<PropertyInfoT<EntityLink>>();
-    case kTypePropertyInfo:
-        return OperationsOf<PropertyInfoT<PropertyInfo>>();
-    case kTypeWideVector3:
-        return OperationsOf<PropertyInfoT<math::WideVector3>>();
-    default:
-        return nullptr;
-    }
+    return impl::VisitPropertyType(type,
+                                   [](auto* tag)
+                                   {
+                                       using T = std::remove_pointer_t<decltype(tag)>;
+                                       return OperationsOf<PropertyInfoT<T>>();
+                                   });
 }
 
 PropertyInfo& SetOperations(PropertyInfo& descriptor, OperationsWord word)
