@@ -85,7 +85,7 @@ void QueuedFileFactory::Open(FileAccessRef<FileObject>& out, std::string_view pa
         handle->Cancel();
         handle->Release();
     }
-    out = FileAccessRef<FileObject>(file);
+    out = FileAccessRef<FileObject>::Share(file);
 }
 
 void QueuedFileFactory::Stat(FileAccessRef<FileStatus>& out, std::string_view path)
@@ -100,7 +100,7 @@ void QueuedFileFactory::Stat(FileAccessRef<FileStatus>& out, std::string_view pa
         stat->Delete();
         return;
     }
-    out = FileAccessRef<FileStatus>(status);
+    out = FileAccessRef<FileStatus>::Share(status);
 }
 
 void SetFileFactory(FileFactory* factory)

@@ -8,6 +8,7 @@
 //
 // File and status objects count their holders in steps of two: a holder adds 2, a release subtracts
 // 2 and deletes the object through DeleteThis when the count was 2 or less.
+#include "vorta/system/I.h"
 #include "vorta/system/heap/Heap.h"
 
 #include <atomic>
@@ -50,42 +51,8 @@ private:
     std::atomic<std::int32_t> m_count{0};
 };
 
-// A holder of one counted reference of a file or status object.
-template <class T> class FileAccessRef
-{
-public:
-    FileAccessRef() = default;
-    FileAccessRef(T* object) : m_object(object)
-    {
-        if (m_object != nullptr)
-            m_object->AddRef();
-    }
-    FileAccessRef(const FileAccessRef& other) : FileAccessRef(other.m_object) {}
-    FileAccessRef(FileAccessRef&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
-    ~FileAccessRef() { Reset(); }
-    FileAccessRef& operator=(const FileAccessRef& other)
-    {
-        FileAccessRef(other).Swap(*this);
-        return *this;
-    }
-    FileAccessRef& operator=(FileAccessRef&& other) noexcept
-    {
-        FileAccessRef(std::move(other)).Swap(*this);
-        return *this;
-    }
-    void Reset()
-    {
-        if (T* object = std::exchange(m_object, nullptr))
-            object->Release();
-    }
-    void Swap(FileAccessRef& other) noexcept { std::swap(m_object, other.m_object); }
-    T* Get() const { return m_object; }
-    T* operator->() const { return m_object; }
-    explicit operator bool() const { return m_object != nullptr; }
-
-private:
-    T* m_object = nullptr;
-};
+// A holder of one counted reference of a file or status object; Share adds the holder.
+template <class T> using FileAccessRef = RefPtr<T>;
 
 // A whole-file read.
 class FileObject : public FileAccessObject

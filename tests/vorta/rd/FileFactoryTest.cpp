@@ -64,13 +64,13 @@ public:
     {
         lastPath = std::string(path);
         lastFile = path.substr(0, 3) == "yes" ? new FakeFile() : nullptr;
-        out = vorta::FileAccessRef<vorta::FileObject>(lastFile);
+        out = vorta::FileAccessRef<vorta::FileObject>::Share(lastFile);
     }
     void Stat(vorta::FileAccessRef<vorta::FileStatus>& out, std::string_view path) override
     {
         lastPath = std::string(path);
-        out =
-            vorta::FileAccessRef<vorta::FileStatus>(path.substr(0, 3) == "yes" ? new FakeStatus() : nullptr);
+        out = vorta::FileAccessRef<vorta::FileStatus>::Share(path.substr(0, 3) == "yes" ? new FakeStatus()
+                                                                                        : nullptr);
     }
     std::string lastPath;
     FakeFile* lastFile = nullptr;
