@@ -5,15 +5,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
-#include <sstream>
 #include <utility>
 
 namespace svtools
 {
 namespace
 {
-using Words = std::vector<std::string>;
-
 constexpr std::uint32_t kHeaderSize = 8;
 constexpr std::uint32_t kRecordSize = 40;
 constexpr std::uint32_t kSubSize = 12;
@@ -47,21 +44,8 @@ bool ParseConnectPointSource(const std::string& text, std::vector<ConnectPointSo
                              std::string& error)
 {
     out.clear();
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line))
+    for (const auto& [number, w] : SplitSourceLines(text))
     {
-        ++number;
-        const std::size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.resize(hash);
-        std::istringstream wordStream(line);
-        Words w;
-        for (std::string word; wordStream >> word;)
-            w.push_back(word);
-        if (w.empty())
-            continue;
         if (w[0] == "record")
         {
             if (w.size() != 8)

@@ -25,14 +25,10 @@ bool ParseNumber(const std::string& word, std::uint64_t max, std::uint64_t& out)
     return true;
 }
 
-namespace
-{
-using Words = std::vector<std::string>;
-
 // Lines with their numbers, comments removed, empty lines dropped.
-std::vector<std::pair<int, Words>> SplitLines(const std::string& text)
+std::vector<std::pair<int, SourceWords>> SplitSourceLines(const std::string& text)
 {
-    std::vector<std::pair<int, Words>> lines;
+    std::vector<std::pair<int, SourceWords>> lines;
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -43,7 +39,7 @@ std::vector<std::pair<int, Words>> SplitLines(const std::string& text)
         if (hash != std::string::npos)
             line.resize(hash);
         std::istringstream words(line);
-        Words w;
+        SourceWords w;
         std::string word;
         while (words >> word)
             w.push_back(word);
@@ -53,6 +49,8 @@ std::vector<std::pair<int, Words>> SplitLines(const std::string& text)
     return lines;
 }
 
+namespace
+{
 int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -83,7 +81,7 @@ bool ParseHexBytes(const std::string& word, std::vector<std::uint8_t>& out)
 bool ParsePluginManifest(const std::string& text, std::vector<ManifestLine>& out, std::string& error)
 {
     out.clear();
-    for (const auto& [line, w] : SplitLines(text))
+    for (const auto& [line, w] : SplitSourceLines(text))
     {
         if (w.size() != 2)
             return Fail(error, line, "expected \"<name> <source>\"");
@@ -97,7 +95,7 @@ bool ParsePluginManifest(const std::string& text, std::vector<ManifestLine>& out
 bool ParseUniColorSource(const std::string& text, std::vector<main::UniColorRecord>& out, std::string& error)
 {
     out.clear();
-    for (const auto& [line, w] : SplitLines(text))
+    for (const auto& [line, w] : SplitSourceLines(text))
     {
         if (w[0] == "team")
         {
@@ -145,7 +143,7 @@ bool ParseTeamColorSource(const std::string& text, std::vector<main::TeamColorRe
                           std::string& error)
 {
     out.clear();
-    for (const auto& [line, w] : SplitLines(text))
+    for (const auto& [line, w] : SplitSourceLines(text))
     {
         std::uint64_t base = 0;
         std::uint64_t count = 0;
@@ -174,7 +172,7 @@ bool ParsePlayerAppearanceSource(const std::string& text, std::vector<main::Play
                                  std::string& error)
 {
     out.clear();
-    for (const auto& [line, w] : SplitLines(text))
+    for (const auto& [line, w] : SplitSourceLines(text))
     {
         std::uint64_t id = 0;
         if (w[0] != "appearance" || w.size() < 2 || !ParseNumber(w[1], 0xFFFFFFFF, id))
@@ -198,7 +196,7 @@ bool ParseStadiumEditParamSource(const std::string& text, std::vector<main::Stad
                                  std::string& error)
 {
     out.clear();
-    for (const auto& [line, w] : SplitLines(text))
+    for (const auto& [line, w] : SplitSourceLines(text))
     {
         std::uint64_t v[5] = {};
         bool ok = w[0] == "stadium" && w.size() == 6 && ParseNumber(w[1], 0xFFFFFFFF, v[0]);
