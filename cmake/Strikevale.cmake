@@ -59,6 +59,8 @@ function(sv_folder_tests top)
     target_compile_definitions(${name} PRIVATE SV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SV_BUILD_DIR="${PROJECT_BINARY_DIR}")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY "${PROJECT_BINARY_DIR}" PROPERTIES TIMEOUT 300)
+    # Every test may read the compiled data root (tools/ makes these wait for it).
+    set_property(GLOBAL APPEND PROPERTY SV_TEST_TARGETS ${name})
   endforeach()
 endfunction()
 

@@ -1,6 +1,7 @@
 // The data tool's commands (the process entry is apart from them: the game's namespace "main"
 // cannot share a unit with the function main).
 #include "tools/datatool/DataTool.h"
+#include "tools/datatool/Commands.h"
 #include "tools/lib/ConnectPoints.h"
 #include "tools/lib/DataWriters.h"
 #include "tools/lib/TextSources.h"
@@ -87,16 +88,42 @@ int BuildRecords(const fs::path& source, const fs::path& output, Parse parse, Wr
         return Report("cannot write", output.string(), std::strerror(errno));
     return 0;
 }
+
+std::vector<svtools::DataCommandEntry>& Registry()
+{
+    static std::vector<svtools::DataCommandEntry> commands;
+    return commands;
+}
 } // namespace
+
+svtools::DataCommandRegistrar::DataCommandRegistrar(const char* name, const char* usage, DataCommand run)
+{
+    std::vector<DataCommandEntry>& commands = Registry();
+    auto at = commands.begin();
+    while (at != commands.end() && std::strcmp(at->name, name) < 0)
+        ++at;
+    commands.insert(at, DataCommandEntry{name, usage, run});
+}
+
+std::vector<svtools::DataCommandEntry> svtools::DataCommands()
+{
+    return Registry();
+}
 
 int svtools::RunDataTool(int argc, char** argv)
 {
+    if (argc >= 2)
+        for (const DataCommandEntry& entry : Registry())
+            if (std::strcmp(entry.name, argv[1]) == 0)
+                return entry.run(argc - 1, argv + 1);
     if (argc < 4)
     {
         std::fprintf(
             stderr,
             "usage: sv_datatool plugin-archive <manifest> <out> [--big-endian]\n"
             "       sv_datatool unicolor|teamcolor|appearance|stadium|connect-points <source> <out>\n");
+        for (const DataCommandEntry& entry : Registry())
+            std::fprintf(stderr, "       sv_datatool %s %s\n", entry.name, entry.usage);
         return 2;
     }
     const std::string command = argv[1];

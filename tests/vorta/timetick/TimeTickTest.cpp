@@ -102,9 +102,16 @@ TEST(TimerFactory, LocalDateTimeFillsTheRecordAndLeavesTheSpareByte)
     DateTime r;
     r.unused = 0xA5;
     r.reserved = 0xBEEF;
-    const std::time_t before = std::time(nullptr);
+    // The record is read from the fine real-time clock; std::time may use the coarse one, which
+    // lags by up to a scheduler tick and made this check fail across a second boundary.
+    const auto wallSeconds = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return static_cast<std::time_t>(ts.tv_sec);
+    };
+    const std::time_t before = wallSeconds();
     tt::impl::Factory::Get()->GetLocalDateTime(&r);
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = wallSeconds();
 
     EXPECT_EQ(r.unused, 0xA5);
     EXPECT_EQ(r.reserved, 0);

@@ -1,0 +1,27 @@
+#pragma once
+// Data tool commands registered from their own files, so each area adds its commands without
+// touching the others'. A command gets argv from its own name on: argv[0] is the command name.
+#include <string>
+#include <vector>
+
+namespace svtools
+{
+using DataCommand = int (*)(int argc, char** argv);
+
+struct DataCommandEntry
+{
+    const char* name;
+    const char* usage; // "<source> <out> [--option]": printed after the name
+    DataCommand run;
+};
+
+// The commands registered so far, in name order.
+std::vector<DataCommandEntry> DataCommands();
+
+// Registers a command at static initialisation; the tool's files are linked into the executable
+// directly, so nothing drops them.
+struct DataCommandRegistrar
+{
+    DataCommandRegistrar(const char* name, const char* usage, DataCommand run);
+};
+} // namespace svtools
