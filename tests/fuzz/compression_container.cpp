@@ -32,14 +32,20 @@ std::uint32_t Big32(const std::uint8_t* p)
 }
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // One service for the whole run, ended at exit, so no request or thread outlives it.
+    if (StartLibrary(StartSettings()) != vorta::result::kOk)
+        std::abort();
+    std::atexit([] { EndLibrary(); });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size > 0xFFFFFFFFu)
         return 0;
     const auto n = static_cast<std::uint32_t>(size);
-    // The service is started and ended around every input, so no request or thread outlives it.
-    if (StartLibrary(StartSettings()) != vorta::result::kOk)
-        std::abort();
     std::vector<std::uint8_t> sized;
     const vorta::Result own = Run(CreateStaticData(data, n, nullptr, 0, nullptr, nullptr), &sized);
     std::vector<std::uint8_t> block(4096);
@@ -73,6 +79,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A fixed block never makes a bad container good.
         std::abort();
     }
-    EndLibrary();
     return 0;
 }

@@ -74,6 +74,15 @@ bool ReadWindow(impl::EncodedReader& reader, BackendFile& file, CriticalSection&
 }
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // One compression service for the whole run, ended at exit, so no decode outlives it.
+    if (compression::StartLibrary(compression::StartSettings()) != result::kOk)
+        std::abort();
+    std::atexit([] { compression::EndLibrary(); });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // The back end reports the decoded size; here it trusts the header as a back end would.
@@ -81,8 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t headerBytes = static_cast<std::uint32_t>(std::min<std::size_t>(size, impl::kEncodedHeaderSize));
     const std::uint64_t decoded =
         impl::ParseEncodedHeader(data, headerBytes, &header) == result::kOk ? header.totalDecoded : 0;
-    if (compression::StartLibrary(compression::StartSettings()) != result::kOk)
-        std::abort();
     {
         MemoryFile file(data, size);
         CriticalSection lock;
@@ -94,6 +101,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    static_cast<std::uint32_t>(std::min<std::uint64_t>(decoded, 65536)));
         reader.FreeBuffers();
     }
-    compression::EndLibrary();
     return 0;
 }
