@@ -15,6 +15,13 @@ struct DataCommandEntry
     DataCommand run;
 };
 
+// Whole-file reading and the atomic write every command uses (written beside the target and
+// renamed over it).
+bool ReadSourceFile(const std::string& path, std::string& out);
+bool WriteDataFile(const std::string& path, const std::vector<unsigned char>& bytes);
+// "sv_datatool: <what> <where>: <message>" on the error stream; 1.
+int ReportFault(const char* what, const std::string& where, const std::string& message);
+
 // The commands registered so far, in name order.
 std::vector<DataCommandEntry> DataCommands();
 

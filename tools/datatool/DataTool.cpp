@@ -21,34 +21,17 @@ namespace fs = std::filesystem;
 
 bool ReadFile(const fs::path& path, std::string& out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return svtools::ReadSourceFile(path.string(), out);
 }
 
-// Written beside the target and renamed over it, so an interrupted build never leaves half a file.
 bool WriteFile(const fs::path& path, const svtools::Bytes& bytes)
 {
-    std::error_code ec;
-    if (path.has_parent_path())
-        fs::create_directories(path.parent_path(), ec);
-    const fs::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            return false;
-    }
-    fs::rename(temporary, path, ec);
-    return !ec;
+    return svtools::WriteDataFile(path.string(), bytes);
 }
 
 int Report(const char* what, const std::string& where, const std::string& message)
 {
-    std::fprintf(stderr, "sv_datatool: %s %s: %s\n", what, where.c_str(), message.c_str());
-    return 1;
+    return svtools::ReportFault(what, where, message);
 }
 
 int BuildPluginArchive(const fs::path& manifest, const fs::path& output, bool bigEndian)
@@ -95,6 +78,39 @@ std::vector<svtools::DataCommandEntry>& Registry()
     return commands;
 }
 } // namespace
+
+bool svtools::ReadSourceFile(const std::string& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Written beside the target and renamed over it, so an interrupted build never leaves half a file.
+bool svtools::WriteDataFile(const std::string& target, const std::vector<unsigned char>& bytes)
+{
+    const fs::path path = target;
+    std::error_code ec;
+    if (path.has_parent_path())
+        fs::create_directories(path.parent_path(), ec);
+    const fs::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            return false;
+    }
+    fs::rename(temporary, path, ec);
+    return !ec;
+}
+
+int svtools::ReportFault(const char* what, const std::string& where, const std::string& message)
+{
+    std::fprintf(stderr, "sv_datatool: %s %s: %s\n", what, where.c_str(), message.c_str());
+    return 1;
+}
 
 svtools::DataCommandRegistrar::DataCommandRegistrar(const char* name, const char* usage, DataCommand run)
 {

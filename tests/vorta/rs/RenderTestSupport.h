@@ -79,12 +79,51 @@ public:
         out.Reset(it != m_files.end() ? new MemoryStat(it->second.size(), m_times[it->first]) : nullptr);
         return out;
     }
+    bool Has(const std::string& path)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_files.count(path) != 0;
+    }
     std::atomic<int> opens{0};
 
 private:
     std::mutex m_lock;
     std::map<std::string, std::string> m_files;
     std::map<std::string, std::uint64_t> m_times;
+};
+
+// The compiled render data root ("cpk_dat/common/render/" of the build's data), with the paths the
+// renderer uses below it; files put into the memory layer win.
+class RenderDataFiles final : public rs::FileFactory
+{
+public:
+    static std::string Root() { return std::string(SV_BUILD_DIR) + "/Data/cpk_dat/common/render/"; }
+    static bool ReadDisk(const std::string& path, std::string& out)
+    {
+        std::ifstream in(Root() + path, std::ios::binary);
+        if (!in)
+            return false;
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return true;
+    }
+    zeb::SharedPtr<rs::File>& Open(zeb::SharedPtr<rs::File>& out, const vorta::String& name) override
+    {
+        const std::string path(name.View());
+        std::string bytes;
+        if (memory.Has(path))
+            return memory.Open(out, name);
+        out.Reset(ReadDisk(path, bytes) ? new MemoryFile(bytes, 0) : new MemoryFile("", 0x4000015));
+        return out;
+    }
+    zeb::SharedPtr<rs::Stat>& Stat(zeb::SharedPtr<rs::Stat>& out, const vorta::String& name) override
+    {
+        std::string bytes;
+        if (memory.Has(std::string(name.View())))
+            return memory.Stat(out, name);
+        out.Reset(ReadDisk(std::string(name.View()), bytes) ? new MemoryStat(bytes.size(), 1) : nullptr);
+        return out;
+    }
+    MemoryFiles memory;
 };
 
 // Started in SetUp, shut down in TearDown.
@@ -94,7 +133,7 @@ protected:
     void SetUp() override
     {
         rec::ClearLog();
-        rs::InstallFileFactory(&files);
+        rs::InstallFileFactory(Factory());
         renderer = new rec::RecordingRenderer(1280, 720);
         ASSERT_EQ(rs::Renderer::SetInstance(renderer), 0u);
         BeforeStartup();
@@ -109,6 +148,7 @@ protected:
     }
     virtual void BeforeStartup() {}
     virtual void BeforeShutdown() {}
+    virtual rs::FileFactory* Factory() { return &files; }
 
     // One whole frame as the frame loop runs it.
     void Frame()
