@@ -92,18 +92,13 @@ Result RenderPlugin::Update(RenderContext& context)
         Release(context, kFromParent | kKeepChildren);
         m_reinitialize = 0;
     }
-    switch (GetLoadState())
-    {
-    case LoadState::Requested:
+    // The steps follow each other in one update: a plug-in that initialises here goes on to update
+    // its children, so a whole tree (or a reset one) initialises within one frame.
+    if (GetLoadState() == LoadState::Requested)
         RunInitialize(context);
-        break;
-    case LoadState::Waiting:
-    case LoadState::Ready:
+    const std::int32_t now = GetLoadState();
+    if (now == LoadState::Waiting || now == LoadState::Ready)
         UpdateChildren(context);
-        break;
-    default:
-        break;
-    }
     return result::kOk;
 }
 

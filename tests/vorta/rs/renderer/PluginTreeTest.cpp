@@ -26,7 +26,7 @@ public:
     }
     vorta::Result Finalize(rs::RenderContext&) override
     {
-        rec::Note(m_name + " fini");
+        rec::Note(m_name + " finalize");
         return 0;
     }
     void Prepare(rs::RenderContext&) override { rec::Note(m_name + " prepare"); }
@@ -52,10 +52,9 @@ protected:
         RendererFixture::SetUp();
         context = renderer->CreateRenderContext("ctx", 64, 64, 0);
         ASSERT_NE(context, nullptr);
-        // The root initialises in its first frame; its children start from the next.
         Frame();
     }
-    // Each level of the tree takes a frame to initialise and one more to see its children ready.
+    // A few frames, for trees whose plug-ins are not all ready at once.
     void Settle()
     {
         for (int i = 0; i < 6; ++i)
@@ -89,15 +88,13 @@ TEST_F(PluginTreeTest, PluginsInitialiseThenBecomeReadyWithTheirChildren)
     Add(*group, 1, b);
     b->initResult = 0x800000A; // not yet
     Frame();
-    EXPECT_EQ(group->GetLoadState(), rs::LoadState::Waiting); // initialised; its children come next
-    EXPECT_EQ(a->GetLoadState(), rs::LoadState::Requested);
-    Settle();
+    // The whole tree initialises within one update; b asks to be asked again.
     EXPECT_EQ(a->GetLoadState(), rs::LoadState::Ready);
     EXPECT_EQ(b->GetLoadState(), rs::LoadState::Requested);
     EXPECT_EQ(group->GetLoadState(), rs::LoadState::Waiting);
     EXPECT_EQ(context->GetPluginRoot()->GetLoadState(), rs::LoadState::Waiting);
     b->initResult = 0;
-    Settle();
+    Frame();
     EXPECT_EQ(b->GetLoadState(), rs::LoadState::Ready);
     EXPECT_EQ(group->GetLoadState(), rs::LoadState::Ready);
     EXPECT_EQ(context->GetPluginRoot()->GetLoadState(), rs::LoadState::Ready);
@@ -134,8 +131,8 @@ TEST_F(PluginTreeTest, AFailedChildIsDroppedAndAChildMarkedForReleaseIsReleasedO
     ASSERT_EQ(children.size(), 2u);
     EXPECT_EQ(children[0].Get(), gone.Get());
     gone->SetLoadState(rs::kPluginReleaseState);
-    const auto log = FrameLog("fini");
-    EXPECT_EQ(log, (std::vector<std::string>{"gone fini"}));
+    const auto log = FrameLog(" finalize");
+    EXPECT_EQ(log, (std::vector<std::string>{"gone finalize"}));
     ASSERT_EQ(context->GetPluginRoot()->GetChildren().size(), 1u);
     EXPECT_FALSE(gone->GetParent());
 }
@@ -251,12 +248,8 @@ TEST_F(PluginTreeTest, AResetRequestReinitialisesTheWholeTree)
     Add(0, a);
     Settle();
     context->RequestReset();
-    // The root goes back to Requested with its children, initialises, and they follow a frame later.
-    auto log = FrameLog("a ");
-    EXPECT_EQ(log, (std::vector<std::string>{"a fini"}));
-    log = FrameLog("a ");
-    EXPECT_EQ(log, (std::vector<std::string>{"a init"}));
-    Settle();
+    const auto log = FrameLog("a ");
+    EXPECT_EQ(log, (std::vector<std::string>{"a finalize", "a init", "a prepare", "a render", "a finish"}));
     EXPECT_EQ(a->GetLoadState(), rs::LoadState::Ready);
 }
 
