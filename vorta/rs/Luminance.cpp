@@ -4,7 +4,6 @@
 #include "vorta/rs/RenderContext.h"
 #include "vorta/rs/XmlText.h"
 #include "vorta/rs/seam/ImageLibrary.h"
-#include "zeb/kernel/stream/BufferStream.h"
 
 #include <cmath>
 #include <cstring>
@@ -59,6 +58,17 @@ std::shared_ptr<imagelib::RawImage> ReadDdsImage(const char* path)
     if (reader.Read(set, file->GetData(), file->GetSize()) != imagelib::kImageOk)
         return nullptr;
     return set.GetImage(0);
+}
+
+// (cells x + 1) x (cells z + 1), or false when it does not fit 32 bits.
+bool SampleCount(std::uint32_t cellsX, std::uint32_t cellsZ, std::uint64_t& count)
+{
+    const std::uint64_t columns = static_cast<std::uint64_t>(cellsX) + 1;
+    const std::uint64_t rows = static_cast<std::uint64_t>(cellsZ) + 1;
+    if (columns > 0xFFFFFFFFull / rows)
+        return false;
+    count = columns * rows;
+    return true;
 }
 
 float Channel(std::uint32_t pixel, int index)
@@ -233,13 +243,14 @@ bool LuminanceGrid::Allocate(std::uint32_t cellsX, std::uint32_t cellsZ)
     FreeRender(m_samples);
     m_samples = nullptr;
     m_count = 0;
-    const std::uint64_t count = (static_cast<std::uint64_t>(cellsX) + 1) * (static_cast<std::uint64_t>(cellsZ) + 1);
-    if (count > 0xFFFFFFFFu / sizeof(Sample))
+    std::uint64_t count = 0;
+    if (!SampleCount(cellsX, cellsZ, count) || count > 0xFFFFFFFFu / sizeof(Sample))
         return false;
     m_samples = static_cast<Sample*>(AllocateRender(static_cast<std::size_t>(count) * sizeof(Sample)));
     if (m_samples == nullptr)
         return false;
-    std::memset(m_samples, 0, static_cast<std::size_t>(count) * sizeof(Sample));
+    for (std::uint64_t i = 0; i < count; ++i)
+        m_samples[i] = Sample();
     m_cellsX = cellsX;
     m_cellsZ = cellsZ;
     m_count = static_cast<std::uint32_t>(count);
@@ -260,11 +271,7 @@ Result LuminanceGrid::Load(const void* bytes, std::uint64_t length)
 {
     if (bytes == nullptr || length < kHeaderSize || length > 0xFFFFFFFFu)
         return result::kRenderInvalidArgument;
-    zeb::BufferStream stream;
-    stream.Attach(const_cast<void*>(bytes), static_cast<std::uint32_t>(length));
-    const void* read = nullptr;
-    stream.Read(&read, kHeaderSize);
-    const std::uint8_t* header = static_cast<const std::uint8_t*>(read);
+    const std::uint8_t* header = static_cast<const std::uint8_t*>(bytes);
     const std::uint16_t magic = static_cast<std::uint16_t>(header[0] | (header[1] << 8));
     const bool big = magic == 0xEFFF;
     if (magic != kMagic && !big)
@@ -275,10 +282,10 @@ Result LuminanceGrid::Load(const void* bytes, std::uint64_t length)
         return result::kRenderInvalidArgument;
     const std::uint32_t cellsX = Word(header + 24, big);
     const std::uint32_t cellsZ = Word(header + 28, big);
-    const std::uint64_t count = (static_cast<std::uint64_t>(cellsX) + 1) * (static_cast<std::uint64_t>(cellsZ) + 1);
+    std::uint64_t count = 0;
     // The samples are allocated only when the file holds them all: the header's counts cannot make
     // the grid take more memory than the file's size.
-    if (count > (length - kHeaderSize) / kSampleSize)
+    if (!SampleCount(cellsX, cellsZ, count) || count > (length - kHeaderSize) / kSampleSize)
         return result::kRenderInvalidArgument;
     if (!Allocate(cellsX, cellsZ))
         return result::kRenderStartFailed;
@@ -291,11 +298,10 @@ Result LuminanceGrid::Load(const void* bytes, std::uint64_t length)
     m_exposureMaximum = Real(header + 48, big);
     m_exposureMinimum = Real(header + 52, big);
     m_minimumDistance = Real(header + 56, big);
+    // The count was checked against the length above, so every sample lies inside the bytes.
     for (std::uint32_t i = 0; i < m_count; ++i)
     {
-        if (stream.Read(&read, kSampleSize) != kSampleSize)
-            return result::kRenderInvalidArgument;
-        const std::uint8_t* at = static_cast<const std::uint8_t*>(read);
+        const std::uint8_t* at = header + kHeaderSize + static_cast<std::size_t>(i) * kSampleSize;
         m_samples[i] = {Real(at, big), Real(at + 4, big), Real(at + 8, big), Real(at + 12, big), Real(at + 16, big)};
     }
     if (!ReplaceUsedFlags())

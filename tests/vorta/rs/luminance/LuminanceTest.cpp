@@ -263,9 +263,9 @@ class GridBuildTest : public RendererFixture
 
 TEST_F(GridBuildTest, AGridBuiltFromImagesSamplesTheirPixels)
 {
-    // A 3 x 3 luminance image of pure green (0.7154 per sample) and a height image of value 255.
+    // A 3 x 3 luminance image of pure green (0.7154 per sample) and a height image of red 255.
     const svtools::Bytes green = svtools::WriteSolidDds(3, 3, 0xFF00FF00u);
-    const svtools::Bytes height = svtools::WriteSolidDds(3, 3, 0xFF0000FFu);
+    const svtools::Bytes height = svtools::WriteSolidDds(3, 3, 0xFFFF0000u);
     files.Put("grid/lum.DDS", std::string(green.begin(), green.end()));
     files.Put("grid/height.dds", std::string(height.begin(), height.end()));
     files.Put("grid/lum.png", std::string(green.begin(), green.end()));
@@ -288,7 +288,7 @@ TEST_F(GridBuildTest, AGridBuiltFromImagesSamplesTheirPixels)
     const rs::LuminanceGrid::Sample& corner = grid.GetSamples()[5]; // column 2, row 1
     EXPECT_FLOAT_EQ(corner.x, 10.0f);
     EXPECT_FLOAT_EQ(corner.z, 5.0f);
-    EXPECT_FLOAT_EQ(corner.y, 1.0f + 2.0f); // blue 255 of the height image, lowest byte
+    EXPECT_FLOAT_EQ(corner.y, 1.0f + 2.0f); // red 255 of the height image: the pixel value's lowest byte
     EXPECT_FLOAT_EQ(corner.luminance, 0.5f); // 0.7154 clamped
     EXPECT_NEAR(grid.GetAverageLuminance(), 0.7154f, 1e-5);
 
