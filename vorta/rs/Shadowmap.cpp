@@ -347,7 +347,12 @@ bool PluginShadowmap::FitSpot(RenderContext& context, const Vector4& position, c
     const ViewProjection& camera = *context.GetView();
     ViewProjection s;
     const Vector4 look = camera.GetTarget() - camera.GetEye();
-    const Vector4 up = Normalize3(Cross3(Cross3(direction, look), direction));
+    Vector4 side = Cross3(direction, look);
+    // A spot light shining along the view has no side from the camera: any axis across the light
+    // serves, where the text's up vector would be undefined (a zero vector normalised).
+    if (Dot3(side, side) < 1e-12f)
+        side = Cross3(direction, std::fabs(direction.y) < 0.9f ? Vector4{0, 1, 0, 0} : Vector4{0, 0, 1, 0});
+    const Vector4 up = Normalize3(Cross3(side, direction));
     s.LookAt(position, position + direction, up);
     s.SetPerspective(2.0f * halfAngle, 1.0f, nearDistance, farDistance);
     CasterSearch search;
