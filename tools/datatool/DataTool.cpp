@@ -4,6 +4,7 @@
 #include "tools/datatool/Commands.h"
 #include "tools/lib/ConnectPoints.h"
 #include "tools/lib/DataWriters.h"
+#include "tools/lib/Files.h"
 #include "tools/lib/TextSources.h"
 
 #include <cerrno>
@@ -21,28 +22,12 @@ namespace fs = std::filesystem;
 
 bool ReadFile(const fs::path& path, std::string& out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return svtools::ReadWholeFile(path, out);
 }
 
-// Written beside the target and renamed over it, so an interrupted build never leaves half a file.
 bool WriteFile(const fs::path& path, const svtools::Bytes& bytes)
 {
-    std::error_code ec;
-    if (path.has_parent_path())
-        fs::create_directories(path.parent_path(), ec);
-    const fs::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            return false;
-    }
-    fs::rename(temporary, path, ec);
-    return !ec;
+    return svtools::WriteFileReplacing(path, bytes);
 }
 
 int Report(const char* what, const std::string& where, const std::string& message)
