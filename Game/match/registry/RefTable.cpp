@@ -276,31 +276,6 @@ void RefTable::DestroyAll(vorta::registry::Registry* registry)
     Destroy(registry);
 }
 
-TeamAIInfo* RefTable::GetTeamAIInfo(std::uint32_t side) const
-{
-    return teamAI[side < 2 ? side : 0].GetCached();
-}
-
-OrderInfo* RefTable::GetOrderInfo(std::uint32_t side) const
-{
-    return order[side < 2 ? side : 0].GetCached();
-}
-
-AnimeInfo* RefTable::GetAnimeInfo(std::uint32_t character) const
-{
-    return anime[character < kCharacterHandles ? character : 0].GetCached();
-}
-
-PlayerMove* RefTable::GetPlayerMove(std::uint32_t character) const
-{
-    return move[character < kCharacterHandles ? character : 0].GetCached();
-}
-
-PlayerInfo* RefTable::GetPlayerInfo(std::uint32_t player) const
-{
-    return this->player[player < kPlayerCount ? player : 0].GetCached();
-}
-
 void BlockFlags::SetAll()
 {
     for (std::uint8_t& flag : flags)

@@ -47,11 +47,20 @@ public:
     static void Destroy(vorta::registry::Registry* registry);
 
     // Cached read records (never binding); an index out of range gives index 0.
-    TeamAIInfo* GetTeamAIInfo(std::uint32_t side) const;
-    OrderInfo* GetOrderInfo(std::uint32_t side) const;
-    AnimeInfo* GetAnimeInfo(std::uint32_t character) const;
-    PlayerMove* GetPlayerMove(std::uint32_t character) const;
-    PlayerInfo* GetPlayerInfo(std::uint32_t player) const;
+    TeamAIInfo* GetTeamAIInfo(std::uint32_t side) const { return teamAI[side < 2 ? side : 0].GetCached(); }
+    OrderInfo* GetOrderInfo(std::uint32_t side) const { return order[side < 2 ? side : 0].GetCached(); }
+    AnimeInfo* GetAnimeInfo(std::uint32_t character) const
+    {
+        return anime[character < kCharacterHandles ? character : 0].GetCached();
+    }
+    PlayerMove* GetPlayerMove(std::uint32_t character) const
+    {
+        return move[character < kCharacterHandles ? character : 0].GetCached();
+    }
+    PlayerInfo* GetPlayerInfo(std::uint32_t index) const
+    {
+        return player[index < kPlayerCount ? index : 0].GetCached();
+    }
 
     // The single blocks are read through their handles' own Get.
     BallInfoRef ball;
