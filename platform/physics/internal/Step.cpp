@@ -48,6 +48,7 @@ struct Pair
     bool dynamic = false; // at least one body is simulated
     std::uint32_t startFirst = 0;
     std::uint32_t startCount = 0;
+    bool solved = false; // has rows in the contact solver (else a free body sweeps against it)
     bool solverTouched = false;
     bool impact = false;
     ContactPoint impactPoint{};
@@ -82,6 +83,7 @@ struct Constraint
     double lambdaT2 = 0.0;
     double lambdaR1 = 0.0;
     double lambdaR2 = 0.0;
+    V3 frictionImpulse; // accumulated, for impacts
 };
 
 Material Combine(const Material& a, const Material& b)
@@ -229,7 +231,9 @@ struct StepScratch
     std::vector<Pair> pairs;
     std::vector<ManifoldPoint> startPoints;
     std::vector<ManifoldPoint> endPoints;
+    std::vector<ManifoldPoint> impactPoints;
     std::vector<Constraint> constraints;
+    std::vector<Constraint> impactRows;
     std::vector<std::uint32_t> sweepFirst; // per body: its sweep candidates in `sweepPairs`
     std::vector<std::uint32_t> sweepPairs;
     std::vector<V3> shiftLinear; // position correction
@@ -577,6 +581,20 @@ void BuildConstraints(WorldState& w, StepScratch& s, double dt)
         const V3 centerA = a.CenterAt(a.startPosition, a.startRotation);
         const V3 centerB = b.CenterAt(b.startPosition, b.startRotation);
         const double rollRadius = RollRadius(a, b);
+        if (p.startCount == 1 && a.simulated != b.simulated)
+        {
+            // A free body closing on a driven or fixed one at one point within this step is left to
+            // the sweep, which bounces it at the moment of impact rather than up to a margin early.
+            const ManifoldPoint& mp = s.startPoints[p.startFirst];
+            const V3 point = (mp.c.onA + mp.c.onB) * 0.5;
+            const V3 va = a.reportLinear + Cross(a.reportAngular, point - centerA);
+            const V3 vb = b.reportLinear + Cross(b.reportAngular, point - centerB);
+            const double vn = Dot(va - vb, mp.c.normal);
+            if (mp.c.distance > t.touchTolerance * 0.5 && vn < -t.restitutionThreshold &&
+                vn * dt + mp.c.distance < 0.0)
+                continue;
+        }
+        p.solved = p.startCount > 0;
         for (std::uint32_t k = p.startFirst; k < p.startFirst + p.startCount; ++k)
         {
             const ManifoldPoint& mp = s.startPoints[k];
@@ -600,7 +618,10 @@ void BuildConstraints(WorldState& w, StepScratch& s, double dt)
                 c.massR1 = AngularMass(a, b, c.t1);
                 c.massR2 = AngularMass(a, b, c.t2);
             }
-            const double vn = Dot(PointVelocity(a, c.rA) - PointVelocity(b, c.rB), c.n);
+            // The bounce answers the speed the bodies came in with, not this step's gravity on top.
+            const V3 va = a.reportLinear + Cross(a.reportAngular, c.rA);
+            const V3 vb = b.reportLinear + Cross(b.reportAngular, c.rB);
+            const double vn = Dot(va - vb, c.n);
             const double gap = mp.c.distance;
             c.target = gap > 0.0 ? -gap / dt : 0.0;
             if (vn < -t.restitutionThreshold && vn * dt + gap < 0.0)
@@ -720,18 +741,83 @@ double TimeOfImpact(StepScratch& s, const BodyState& f, const Flight& flight, co
     return -1.0;
 }
 
+// Bounces free body f off driven or fixed body k where they meet, over all the points they meet at
+// (so a face landing flat stays flat): restitution from each point's approach, friction within the
+// Coulomb circle. Returns the contact to report.
+ContactPoint ImpactResponse(StepScratch& s, const WorldTuning& t, BodyState& f, const Pose& pf, BodyState& k,
+                            const Pose& pk)
+{
+    const M3 r = FromRotation(pf.q);
+    f.inverseInertiaWorld = r * f.inverseInertiaLocal * Transpose(r);
+    s.impactPoints.clear();
+    CollidePair(f, pf, k, pk, t.touchTolerance, s, s.impactPoints);
+    if (s.impactPoints.empty())
+    {
+        ManifoldPoint mp;
+        const Aabb regionF = Grow(BodyBounds(f, pf), t.touchTolerance);
+        const Aabb regionK = Grow(BodyBounds(k, pk), t.touchTolerance);
+        PairDistance(f, pf, k, pk, regionF, regionK, s, mp.c, mp.material);
+        s.impactPoints.push_back(mp);
+    }
+    const V3 centerF = f.CenterAt(pf.p, pf.q);
+    const V3 centerK = k.CenterAt(pk.p, pk.q);
+    s.impactRows.clear();
+    for (const ManifoldPoint& mp : s.impactPoints)
+    {
+        Constraint c;
+        c.a = &f;
+        c.b = &k;
+        c.n = mp.c.normal;
+        const V3 point = (mp.c.onA + mp.c.onB) * 0.5;
+        c.rA = point - centerF;
+        c.rB = point - centerK;
+        c.massN = EffectiveMass(f, k, c.rA, c.rB, c.n);
+        c.friction = mp.material.friction;
+        const double vn = Dot(PointVelocity(f, c.rA) - PointVelocity(k, c.rB), c.n);
+        c.target = -vn > t.restitutionThreshold ? -mp.material.restitution * vn : 0.0;
+        s.impactRows.push_back(c);
+    }
+    for (int iteration = 0; iteration < t.velocityIterations; ++iteration)
+        for (Constraint& c : s.impactRows)
+        {
+            const V3 v = PointVelocity(f, c.rA) - PointVelocity(k, c.rB);
+            const double vn = Dot(v, c.n);
+            double l = c.lambdaN + (c.target - vn) * c.massN;
+            l = l > 0.0 ? l : 0.0;
+            ApplyImpulse(f, k, c.rA, c.rB, c.n * (l - c.lambdaN));
+            c.lambdaN = l;
+            // Friction against the sliding left after the normal impulse.
+            const V3 w = PointVelocity(f, c.rA) - PointVelocity(k, c.rB);
+            const V3 slide = w - c.n * Dot(w, c.n);
+            const double speed = Length(slide);
+            if (speed > 1e-12)
+            {
+                const V3 dir = slide * (-1.0 / speed);
+                const double massT = EffectiveMass(f, k, c.rA, c.rB, dir);
+                const V3 total = c.frictionImpulse + dir * (speed * massT);
+                const double limit = c.friction * c.lambdaN;
+                const double length = Length(total);
+                const V3 clamped = length > limit ? total * (limit / length) : total;
+                ApplyImpulse(f, k, c.rA, c.rB, clamped - c.frictionImpulse);
+                c.frictionImpulse = clamped;
+            }
+        }
+    ClampSpeeds(f, t);
+    return Deepest(s.impactPoints, 0, static_cast<std::uint32_t>(s.impactPoints.size()))->c;
+}
+
 // Moves every body to the end of the step: driven ones to their targets, free ones swept.
 void Integrate(WorldState& w, StepScratch& s, double dt)
 {
     const WorldTuning& t = w.tuning;
     const double tolerance = t.touchTolerance * 0.5;
-    // Each free body's sweep partners: driven or fixed bodies it responds to and was not already in
-    // contact with at the start.
+    // Each free body's sweep partners: driven or fixed bodies it responds to and has no contact rows
+    // with in the solver.
     const std::uint32_t n = static_cast<std::uint32_t>(s.active.size());
     s.sweepFirst.assign(n + 1, 0);
     for (const Pair& p : s.pairs)
     {
-        if (!p.responds || p.startCount != 0)
+        if (!p.responds || p.solved)
             continue;
         const bool aFree = s.active[p.a]->simulated;
         const bool bFree = s.active[p.b]->simulated;
@@ -746,7 +832,7 @@ void Integrate(WorldState& w, StepScratch& s, double dt)
         for (std::uint32_t pi = 0; pi < s.pairs.size(); ++pi)
         {
             const Pair& p = s.pairs[pi];
-            if (!p.responds || p.startCount != 0)
+            if (!p.responds || p.solved)
                 continue;
             const bool aFree = s.active[p.a]->simulated;
             const bool bFree = s.active[p.b]->simulated;
@@ -802,42 +888,14 @@ void Integrate(WorldState& w, StepScratch& s, double dt)
             Pair& p = s.pairs[hitPair];
             BodyState& k = *s.active[p.a == f.index ? p.b : p.a];
             const Pose pk = KinematicPose(k, tau, dt);
-            ContactPoint c;
-            Material m;
-            const Aabb regionF = Grow(BodyBounds(f, pose), t.touchTolerance);
-            const Aabb regionK = Grow(BodyBounds(k, pk), t.touchTolerance);
-            PairDistance(f, pose, k, pk, regionF, regionK, s, c, m);
-            const V3 point = (c.onA + c.onB) * 0.5;
-            const V3 r = point - f.CenterAt(pose.p, pose.q);
-            const V3 rk = point - k.CenterAt(pk.p, pk.q);
             const V3 before = f.linear;
-            // (The inertia turns with the body; for the impact its start orientation serves.)
-            const V3 relative = PointVelocity(f, r) - PointVelocity(k, rk);
-            const double vn = Dot(relative, c.normal);
+            const ContactPoint c = ImpactResponse(s, t, f, pose, k, pk);
             if (!p.impact)
             {
                 p.impact = true;
                 p.impactVelocityA = p.a == f.index ? before : k.linear;
                 p.impactVelocityB = p.a == f.index ? k.linear : before;
                 p.impactPoint = p.a == f.index ? c : ContactPoint{c.onB, c.onA, -c.normal, c.distance};
-            }
-            if (vn < 0.0)
-            {
-                const double target = -vn > t.restitutionThreshold ? -m.restitution * vn : 0.0;
-                const double massN = EffectiveMass(f, k, r, rk, c.normal);
-                const double lambda = (target - vn) * massN;
-                ApplyImpulse(f, k, r, rk, c.normal * lambda);
-                const V3 slide = relative - c.normal * vn;
-                const double slideSpeed = Length(slide);
-                if (slideSpeed > 1e-12 && m.friction > 0.0f)
-                {
-                    const V3 dir = slide * (-1.0 / slideSpeed);
-                    const double massT = EffectiveMass(f, k, r, rk, dir);
-                    const double stop = slideSpeed * massT;
-                    const double limit = m.friction * lambda;
-                    ApplyImpulse(f, k, r, rk, dir * (stop < limit ? stop : limit));
-                }
-                ClampSpeeds(f, t);
             }
             flight = Flight{pose, f.linear, f.angular, flight.acceleration};
             if (++impacts == kMaxImpacts)
