@@ -22,6 +22,8 @@ namespace detail
 namespace
 {
 constexpr int kMaxPairPoints = 16;
+// Normals closer than this (about 25 degrees) belong to one surface as a sphere meets it.
+constexpr double kDistinctSurface = 0.9;
 constexpr int kMaxImpacts = 4;
 constexpr int kMaxAdvanceIterations = 64;
 constexpr double kCorrectionRate = 0.2;
@@ -293,6 +295,24 @@ std::uint32_t CollidePair(const BodyState& a, const Pose& pa, const BodyState& b
             for (int k = 0; k < n; ++k)
                 s.found.push_back(ManifoldPoint{points[k], m});
         }
+    }
+    if (s.found.size() > 1 && (a.kind == ShapeKind::kSphere || b.kind == ShapeKind::kSphere))
+    {
+        // A sphere meets a surface at one point. Several come from a mesh whose neighbouring
+        // triangles lie within the margin; keep the deepest, and others only where they face a
+        // clearly different way (a ball in a corner between two walls).
+        std::stable_sort(s.found.begin(), s.found.end(), [](const ManifoldPoint& x, const ManifoldPoint& y)
+                         { return x.c.distance < y.c.distance; });
+        std::size_t kept = 1;
+        for (std::size_t i = 1; i < s.found.size(); ++i)
+        {
+            bool distinct = true;
+            for (std::size_t k = 0; k < kept && distinct; ++k)
+                distinct = Dot(s.found[i].c.normal, s.found[k].c.normal) < kDistinctSurface;
+            if (distinct)
+                s.found[kept++] = s.found[i];
+        }
+        s.found.resize(kept);
     }
     if (s.found.size() > static_cast<std::size_t>(kMaxPairPoints))
     {
@@ -759,6 +779,20 @@ ContactPoint ImpactResponse(StepScratch& s, const WorldTuning& t, BodyState& f, 
         PairDistance(f, pf, k, pk, regionF, regionK, s, mp.c, mp.material);
         s.impactPoints.push_back(mp);
     }
+    // The impact acts where the bodies touch first: points within a hair of the deepest (a face
+    // landing flat keeps its corners, the edges of a neighbouring facet a millimetre off do not),
+    // and a sphere touches at one point only.
+    const ContactPoint deepest = Deepest(s.impactPoints, 0, static_cast<std::uint32_t>(s.impactPoints.size()))->c;
+    const double reach = deepest.distance + t.touchTolerance * 0.1;
+    std::size_t kept = 0;
+    for (const ManifoldPoint& mp : s.impactPoints)
+    {
+        const bool first = f.kind == ShapeKind::kSphere ? mp.c.distance == deepest.distance && kept == 0
+                                                        : mp.c.distance <= reach;
+        if (first)
+            s.impactPoints[kept++] = mp;
+    }
+    s.impactPoints.resize(kept);
     const V3 centerF = f.CenterAt(pf.p, pf.q);
     const V3 centerK = k.CenterAt(pk.p, pk.q);
     s.impactRows.clear();
@@ -803,7 +837,7 @@ ContactPoint ImpactResponse(StepScratch& s, const WorldTuning& t, BodyState& f, 
             }
         }
     ClampSpeeds(f, t);
-    return Deepest(s.impactPoints, 0, static_cast<std::uint32_t>(s.impactPoints.size()))->c;
+    return deepest;
 }
 
 // Moves every body to the end of the step: driven ones to their targets, free ones swept.
