@@ -86,7 +86,62 @@ struct Constraint
     double lambdaR1 = 0.0;
     double lambdaR2 = 0.0;
     V3 frictionImpulse; // accumulated, for impacts
+    // Rows of the solver: r x d for the velocity along direction d, and the turning an impulse of 1
+    // along d gives each body (its world inverse inertia times r x d).
+    V3 crossA[3]; // n, t1, t2
+    V3 crossB[3];
+    V3 turnA[3];
+    V3 turnB[3];
+    V3 spinA[2]; // for rolling: the inverse inertia times t1, t2
+    V3 spinB[2];
 };
+
+// Velocity of A relative to B along row k of a contact.
+double RowVelocity(const Constraint& c, int k, const V3& dir)
+{
+    const BodyState& a = *c.a;
+    const BodyState& b = *c.b;
+    return Dot(a.linear, dir) + Dot(a.angular, c.crossA[k]) - Dot(b.linear, dir) - Dot(b.angular, c.crossB[k]);
+}
+
+void ApplyRow(Constraint& c, int k, const V3& dir, double impulse)
+{
+    BodyState& a = *c.a;
+    BodyState& b = *c.b;
+    if (a.simulated)
+    {
+        a.linear += dir * (impulse * a.inverseMass);
+        a.angular += c.turnA[k] * impulse;
+    }
+    if (b.simulated)
+    {
+        b.linear -= dir * (impulse * b.inverseMass);
+        b.angular -= c.turnB[k] * impulse;
+    }
+}
+
+void PrepareRows(Constraint& c)
+{
+    const BodyState& a = *c.a;
+    const BodyState& b = *c.b;
+    const V3 dirs[3] = {c.n, c.t1, c.t2};
+    double* masses[3] = {&c.massN, &c.massT1, &c.massT2};
+    for (int k = 0; k < 3; ++k)
+    {
+        c.crossA[k] = Cross(c.rA, dirs[k]);
+        c.crossB[k] = Cross(c.rB, dirs[k]);
+        c.turnA[k] = a.inverseInertiaWorld * c.crossA[k];
+        c.turnB[k] = b.inverseInertiaWorld * c.crossB[k];
+        const double inverse = (a.simulated ? a.inverseMass : 0.0) + (b.simulated ? b.inverseMass : 0.0) +
+                               Dot(c.crossA[k], c.turnA[k]) + Dot(c.crossB[k], c.turnB[k]);
+        *masses[k] = inverse > 0.0 ? 1.0 / inverse : 0.0;
+    }
+    for (int k = 0; k < 2; ++k)
+    {
+        c.spinA[k] = a.inverseInertiaWorld * dirs[1 + k];
+        c.spinB[k] = b.inverseInertiaWorld * dirs[1 + k];
+    }
+}
 
 Material Combine(const Material& a, const Material& b)
 {
@@ -144,7 +199,13 @@ Aabb BodyBounds(const BodyState& b, const Pose& pose)
     case ShapeKind::kCapsule:
         return Bounds(MakeSegment(pose.p + Rotate(pose.q, b.endA), pose.p + Rotate(pose.q, b.endB), b.radius));
     case ShapeKind::kBox:
-        return Bounds(MakeBox(pose.p, pose.q, b.half));
+    {
+        const M3 r = FromRotation(pose.q);
+        const V3 reach{std::fabs(r.r0.x) * b.half.x + std::fabs(r.r0.y) * b.half.y + std::fabs(r.r0.z) * b.half.z,
+                       std::fabs(r.r1.x) * b.half.x + std::fabs(r.r1.y) * b.half.y + std::fabs(r.r1.z) * b.half.z,
+                       std::fabs(r.r2.x) * b.half.x + std::fabs(r.r2.y) * b.half.y + std::fabs(r.r2.z) * b.half.z};
+        return Aabb{pose.p - reach, pose.p + reach};
+    }
     case ShapeKind::kMesh:
     {
         const Aabb& local = b.mesh->bounds;
@@ -365,12 +426,6 @@ double EffectiveMass(const BodyState& a, const BodyState& b, const V3& rA, const
     return k > 0.0 ? 1.0 / k : 0.0;
 }
 
-double AngularMass(const BodyState& a, const BodyState& b, const V3& axis)
-{
-    const double k = Dot(axis, a.inverseInertiaWorld * axis) + Dot(axis, b.inverseInertiaWorld * axis);
-    return k > 0.0 ? 1.0 / k : 0.0;
-}
-
 V3 PointVelocity(const BodyState& b, const V3& r)
 {
     return b.linear + Cross(b.angular, r);
@@ -388,14 +443,6 @@ void ApplyImpulse(BodyState& a, BodyState& b, const V3& rA, const V3& rB, const 
         b.linear -= impulse * b.inverseMass;
         b.angular -= b.inverseInertiaWorld * Cross(rB, impulse);
     }
-}
-
-void ApplyAngularImpulse(BodyState& a, BodyState& b, const V3& impulse)
-{
-    if (a.simulated)
-        a.angular += a.inverseInertiaWorld * impulse;
-    if (b.simulated)
-        b.angular -= b.inverseInertiaWorld * impulse;
 }
 
 void ClampSpeeds(BodyState& b, const WorldTuning& t)
@@ -628,15 +675,15 @@ void BuildConstraints(WorldState& w, StepScratch& s, double dt)
             const V3 point = (mp.c.onA + mp.c.onB) * 0.5;
             c.rA = point - centerA;
             c.rB = point - centerB;
-            c.massN = EffectiveMass(a, b, c.rA, c.rB, c.n);
-            c.massT1 = EffectiveMass(a, b, c.rA, c.rB, c.t1);
-            c.massT2 = EffectiveMass(a, b, c.rA, c.rB, c.t2);
+            PrepareRows(c);
             c.friction = mp.material.friction;
             if (rollRadius > 0.0 && mp.material.rolling > 0.0f)
             {
                 c.rollLimit = mp.material.rolling * rollRadius;
-                c.massR1 = AngularMass(a, b, c.t1);
-                c.massR2 = AngularMass(a, b, c.t2);
+                const double k1 = Dot(c.t1, c.spinA[0]) + Dot(c.t1, c.spinB[0]);
+                const double k2 = Dot(c.t2, c.spinA[1]) + Dot(c.t2, c.spinB[1]);
+                c.massR1 = k1 > 0.0 ? 1.0 / k1 : 0.0;
+                c.massR2 = k2 > 0.0 ? 1.0 / k2 : 0.0;
             }
             // The bounce answers the speed the bodies came in with, not this step's gravity on top.
             const V3 va = a.reportLinear + Cross(a.reportAngular, c.rA);
@@ -669,10 +716,8 @@ void Solve(WorldState& w, StepScratch& s)
             {
                 const double limit = c.rollLimit * c.lambdaN;
                 const V3 spin = a.angular - b.angular;
-                const double d1 = -Dot(spin, c.t1) * c.massR1;
-                const double d2 = -Dot(spin, c.t2) * c.massR2;
-                double l1 = c.lambdaR1 + d1;
-                double l2 = c.lambdaR2 + d2;
+                double l1 = c.lambdaR1 - Dot(spin, c.t1) * c.massR1;
+                double l2 = c.lambdaR2 - Dot(spin, c.t2) * c.massR2;
                 const double length = std::sqrt(l1 * l1 + l2 * l2);
                 if (length > limit)
                 {
@@ -680,16 +725,20 @@ void Solve(WorldState& w, StepScratch& s)
                     l1 *= scale;
                     l2 *= scale;
                 }
-                ApplyAngularImpulse(a, b, c.t1 * (l1 - c.lambdaR1) + c.t2 * (l2 - c.lambdaR2));
+                const double d1 = l1 - c.lambdaR1;
+                const double d2 = l2 - c.lambdaR2;
+                if (a.simulated)
+                    a.angular += c.spinA[0] * d1 + c.spinA[1] * d2;
+                if (b.simulated)
+                    b.angular -= c.spinB[0] * d1 + c.spinB[1] * d2;
                 c.lambdaR1 = l1;
                 c.lambdaR2 = l2;
             }
             // Friction within the Coulomb circle.
             {
-                const V3 v = PointVelocity(a, c.rA) - PointVelocity(b, c.rB);
                 const double limit = c.friction * c.lambdaN;
-                double l1 = c.lambdaT1 - Dot(v, c.t1) * c.massT1;
-                double l2 = c.lambdaT2 - Dot(v, c.t2) * c.massT2;
+                double l1 = c.lambdaT1 - RowVelocity(c, 1, c.t1) * c.massT1;
+                double l2 = c.lambdaT2 - RowVelocity(c, 2, c.t2) * c.massT2;
                 const double length = std::sqrt(l1 * l1 + l2 * l2);
                 if (length > limit)
                 {
@@ -697,16 +746,16 @@ void Solve(WorldState& w, StepScratch& s)
                     l1 *= scale;
                     l2 *= scale;
                 }
-                ApplyImpulse(a, b, c.rA, c.rB, c.t1 * (l1 - c.lambdaT1) + c.t2 * (l2 - c.lambdaT2));
+                ApplyRow(c, 1, c.t1, l1 - c.lambdaT1);
+                ApplyRow(c, 2, c.t2, l2 - c.lambdaT2);
                 c.lambdaT1 = l1;
                 c.lambdaT2 = l2;
             }
             // Normal: no approach faster than the gap allows, and the bounce where there is one.
             {
-                const double vn = Dot(PointVelocity(a, c.rA) - PointVelocity(b, c.rB), c.n);
-                double l = c.lambdaN + (c.target - vn) * c.massN;
+                double l = c.lambdaN + (c.target - RowVelocity(c, 0, c.n)) * c.massN;
                 l = l > 0.0 ? l : 0.0;
-                ApplyImpulse(a, b, c.rA, c.rB, c.n * (l - c.lambdaN));
+                ApplyRow(c, 0, c.n, l - c.lambdaN);
                 c.lambdaN = l;
             }
         }
