@@ -3,7 +3,6 @@
 // images into one of the six archives.
 #include "tools/datatool/Commands.h"
 #include "tools/lib/ConstantImages.h"
-#include "tools/lib/Files.h"
 
 #include "Game/match/constant/ConstantManager.h"
 #include "vorta/system/heap/GroupAllocator.h"
@@ -23,8 +22,7 @@ namespace fs = std::filesystem;
 
 int Fail(const std::string& where, const std::string& message)
 {
-    std::fprintf(stderr, "sv_datatool: %s: %s\n", where.c_str(), message.c_str());
-    return 1;
+    return svtools::ReportFault("constant", where, message);
 }
 
 // The row of an authored file: its directory and name give its table path.
@@ -50,7 +48,7 @@ std::unique_ptr<constant::ConstantData> LoadSource(const fs::path& source, std::
         error = "not a file of the constant table";
         return nullptr;
     }
-    if (!svtools::ReadWholeFile(source, text))
+    if (!svtools::ReadSourceFile(source, text))
     {
         error = "cannot read";
         return nullptr;
@@ -86,7 +84,7 @@ int CopyJson(int argc, char** argv)
     std::string error;
     if (LoadSource(argv[1], text, error) == nullptr)
         return Fail(argv[1], error);
-    if (!svtools::WriteFileReplacing(argv[2], svtools::Bytes(text.begin(), text.end())))
+    if (!svtools::WriteDataFile(argv[2], svtools::Bytes(text.begin(), text.end())))
         return Fail(argv[2], "cannot write");
     return 0;
 }
@@ -111,7 +109,7 @@ int WriteArchive(int argc, char** argv)
             return Fail(source.string(), error);
         entries.push_back({path.stem().string() + ".bin", svtools::WriteConstantImage(*object)});
     }
-    if (!svtools::WriteFileReplacing(argv[2], svtools::WritePluginArchive(entries, false)))
+    if (!svtools::WriteDataFile(argv[2], svtools::WritePluginArchive(entries, false)))
         return Fail(argv[2], "cannot write");
     return 0;
 }
@@ -130,7 +128,7 @@ int WriteList(int argc, char** argv)
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "  ";
     const std::string text = Json::writeString(builder, list) + "\n";
-    if (!svtools::WriteFileReplacing(argv[2], svtools::Bytes(text.begin(), text.end())))
+    if (!svtools::WriteDataFile(argv[2], svtools::Bytes(text.begin(), text.end())))
         return Fail(argv[2], "cannot write");
     return 0;
 }
