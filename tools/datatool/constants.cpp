@@ -57,8 +57,16 @@ std::unique_ptr<constant::ConstantData> LoadSource(const fs::path& source, std::
     Json::CharReaderBuilder builder;
     builder["allowTrailingCommas"] = false;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &error))
+    try
+    {
+        if (!reader->parse(text.data(), text.data() + text.size(), &root, &error))
+            return nullptr;
+    }
+    catch (const std::exception& e)
+    {
+        error = e.what();
         return nullptr;
+    }
     std::unique_ptr<constant::ConstantData> object(constant::GetFileEntry(row)->create());
     if (object == nullptr)
     {

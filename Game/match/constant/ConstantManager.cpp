@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -104,7 +105,16 @@ bool ParseJson(const void* text, std::uint64_t size, Json::Value& root, std::str
     builder["collectComments"] = true;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     const char* begin = static_cast<const char*>(text);
-    return reader->parse(begin, begin + size, &root, &errors);
+    try
+    {
+        return reader->parse(begin, begin + size, &root, &errors);
+    }
+    catch (const std::exception& e)
+    {
+        // The reader throws rather than answers for documents nested beyond its stack limit.
+        errors = e.what();
+        return false;
+    }
 }
 
 void ReleaseRows(const RowList* rows)

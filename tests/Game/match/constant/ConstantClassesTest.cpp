@@ -170,6 +170,22 @@ TEST(ConstantJson, FixedArraysTakeWhatFitsAndLeaveTheRestZero)
     EXPECT_EQ(style->style[21].kind[19].style, 0);
 }
 
+TEST(ConstantJson, ADocumentNestedTooDeeplyIsRefusedWithItsReason)
+{
+    InstallMatchHeaps();
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    std::string errors;
+    EXPECT_EQ(constant::ReadJsonRow(4, deep.data(), deep.size(), errors), nullptr);
+    EXPECT_FALSE(errors.empty());
+    errors.clear();
+    EXPECT_EQ(constant::ReadJsonRow(4, "{\"dist\": ", 9, errors), nullptr);
+    EXPECT_FALSE(errors.empty());
+    EXPECT_EQ(constant::ReadJsonRow(137, "{}", 2, errors), nullptr) << "no such row";
+    std::unique_ptr<constant::ConstantData> cursor(constant::ReadJsonRow(4, "{\"dist\": 3}", 11, errors));
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_FLOAT_EQ(static_cast<constant::Cursor*>(cursor.get())->dist, 3.0f);
+}
+
 TEST(ConstantImage, MembersLieWhereTheImageRuleSaysTeamIdAndPassgetExamples)
 {
     // TeamId: offset of "away" (3 text offsets), offset of "home", then the flag at byte 8.
