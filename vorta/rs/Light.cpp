@@ -113,22 +113,23 @@ void Light::SetFalloff(float a, float b, float c, float d)
     Count();
 }
 
+void Light::SetCone(float raw[3], Vector4& spot, float a, float b, float e)
+{
+    raw[0] = a;
+    raw[1] = b;
+    raw[2] = e;
+    spot = SpotRecord(a, b, e);
+    Count();
+}
+
 void Light::SetConeA(float a, float b, float e)
 {
-    m_coneARaw[0] = a;
-    m_coneARaw[1] = b;
-    m_coneARaw[2] = e;
-    m_coneASpot = SpotRecord(a, b, e);
-    Count();
+    SetCone(m_coneARaw, m_coneASpot, a, b, e);
 }
 
 void Light::SetConeB(float a, float b, float e)
 {
-    m_coneBRaw[0] = a;
-    m_coneBRaw[1] = b;
-    m_coneBRaw[2] = e;
-    m_coneBSpot = SpotRecord(a, b, e);
-    Count();
+    SetCone(m_coneBRaw, m_coneBSpot, a, b, e);
 }
 
 // ---- The light classes' defaults ------------------------------------------------------------------

@@ -110,6 +110,7 @@ public:
 protected:
     explicit Light(std::uint32_t id) : m_creation(id) {}
     void Count() { m_changes.fetch_add(1, std::memory_order_acq_rel); }
+    void SetCone(float raw[3], Vector4& spot, float a, float b, float e);
 
     Vector4 m_p[4];
     float m_pair[2] = {};

@@ -94,11 +94,11 @@ struct States
     void Apply(Material& material) const
     {
         std::uint32_t flags = 0;
-        flags |= ztest != 0 ? Material::kDepthTest : 0;
-        flags |= zwrite != 0 ? Material::kDepthWrite : 0;
-        flags |= alphatest != 0 ? Material::kAlphaTest : 0;
-        flags |= alphablend != 0 ? Material::kAlphaBlend : 0;
-        flags |= twosided != 0 ? Material::kTwoSided : 0;
+        flags |= ztest != 0 ? std::uint32_t{Material::kDepthTest} : 0u;
+        flags |= zwrite != 0 ? std::uint32_t{Material::kDepthWrite} : 0u;
+        flags |= alphatest != 0 ? std::uint32_t{Material::kAlphaTest} : 0u;
+        flags |= alphablend != 0 ? std::uint32_t{Material::kAlphaBlend} : 0u;
+        flags |= twosided != 0 ? std::uint32_t{Material::kTwoSided} : 0u;
         material.SetStateFlags(flags);
         material.SetAlphaReference(static_cast<std::uint32_t>(alpharef));
         material.SetBlendMode(static_cast<std::uint32_t>(blendmode));
@@ -124,6 +124,24 @@ std::string SetPathOf(const Resource& resource, const ResourceLoadContext& conte
 void LogSet(const Resource& resource, const char* reason)
 {
     Log("material set \"%s\": %s", std::string(resource.GetKey().GetName().View()).c_str(), reason);
+}
+
+// The set's document and its root; a fault is logged and answered with its code.
+Result OpenSet(const Resource& set, TiXmlDocument& document, const void* data, std::uint64_t size,
+               const TiXmlElement*& root)
+{
+    if (!ParseXml(document, data, size))
+    {
+        LogSet(set, "not well-formed XML");
+        return result::kRenderFileMissing;
+    }
+    root = document.RootElement();
+    if (!IsMaterialSetRoot(root))
+    {
+        LogSet(set, "the root element is not \"materialset\"");
+        return result::kRenderInvalidArgument;
+    }
+    return result::kOk;
 }
 } // namespace
 
@@ -241,17 +259,9 @@ Result MaterialResource::Prepare(std::vector<DependencyRecord>& dependencies, Re
         return static_cast<Result>(r);
     }
     TiXmlDocument document;
-    if (!ParseXml(document, context.source->GetData(), context.source->GetSize()))
-    {
-        LogSet(*this, "not well-formed XML");
-        return result::kRenderFileMissing;
-    }
-    const TiXmlElement* root = document.RootElement();
-    if (!IsMaterialSetRoot(root))
-    {
-        LogSet(*this, "the root element is not \"materialset\"");
-        return result::kRenderInvalidArgument;
-    }
+    const TiXmlElement* root = nullptr;
+    if (const Result r = OpenSet(*this, document, context.source->GetData(), context.source->GetSize(), root); r != 0)
+        return r;
     const std::string setPath = SetPathOf(*this, context);
     for (const TiXmlElement* material = root->FirstChildElement("material"); material != nullptr;
          material = material->NextSiblingElement("material"))
@@ -305,17 +315,9 @@ Result MaterialResource::Setup(ResourceLoadContext& context)
         return result::kRenderInvalidArgument;
     }
     TiXmlDocument document;
-    if (!ParseXml(document, data, size))
-    {
-        LogSet(*this, "not well-formed XML");
-        return result::kRenderFileMissing;
-    }
-    const TiXmlElement* root = document.RootElement();
-    if (!IsMaterialSetRoot(root))
-    {
-        LogSet(*this, "the root element is not \"materialset\"");
-        return result::kRenderInvalidArgument;
-    }
+    const TiXmlElement* root = nullptr;
+    if (const Result r = OpenSet(*this, document, data, size, root); r != 0)
+        return r;
     const std::string setPath = SetPathOf(*this, context);
     const bool fromFile = context.fromMemory == 0;
     for (const TiXmlElement* element = root->FirstChildElement("material"); element != nullptr;

@@ -481,11 +481,6 @@ Result ResourceManager::PrepareDependencies(Resource* resource, ResourceLoadCont
     return result::kOk;
 }
 
-PrepareResourceRequest::PrepareResourceRequest(Resource* resource, ResourceLoadContext* context)
-    : m_resource(resource), m_context(context)
-{
-}
-
 Result PrepareResourceRequest::Execute()
 {
     ResourceManager* manager = ResourceManager::GetInstance();
@@ -505,11 +500,6 @@ Result PrepareResourceRequest::Execute()
     return result::kOk;
 }
 
-LoadResourceRequest::LoadResourceRequest(Resource* resource, ResourceLoadContext* context)
-    : m_resource(resource), m_context(context)
-{
-}
-
 Result LoadResourceRequest::Execute()
 {
     Resource* resource = m_resource.Get();
@@ -526,11 +516,6 @@ Result LoadResourceRequest::Execute()
     if (ResourceManager* manager = ResourceManager::GetInstance())
         manager->Enqueue(new SetupResourceRequest(resource, m_context.Get()), 2);
     return result::kOk;
-}
-
-SetupResourceRequest::SetupResourceRequest(Resource* resource, ResourceLoadContext* context)
-    : m_resource(resource), m_context(context)
-{
 }
 
 Result SetupResourceRequest::Execute()

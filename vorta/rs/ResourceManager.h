@@ -105,37 +105,35 @@ private:
 Result WaitUntilLoaded(const RenderEntity* entity);
 
 // The stage requests, each holding the resource and its load context.
-class PrepareResourceRequest final : public ResourceManagerJob
+class ResourceRequest : public ResourceManagerJob
 {
 public:
-    PrepareResourceRequest(Resource* resource, ResourceLoadContext* context);
-    Result Execute() override;
+    ResourceRequest(Resource* resource, ResourceLoadContext* context) : m_resource(resource), m_context(context) {}
 
-private:
+protected:
     RenderEntityPtr<Resource> m_resource;
     zeb::SharedPtr<ResourceLoadContext> m_context;
 };
 
-class LoadResourceRequest final : public ResourceManagerJob
+class PrepareResourceRequest final : public ResourceRequest
 {
 public:
-    LoadResourceRequest(Resource* resource, ResourceLoadContext* context);
+    using ResourceRequest::ResourceRequest;
     Result Execute() override;
-
-private:
-    RenderEntityPtr<Resource> m_resource;
-    zeb::SharedPtr<ResourceLoadContext> m_context;
 };
 
-class SetupResourceRequest final : public ResourceManagerJob
+class LoadResourceRequest final : public ResourceRequest
 {
 public:
-    SetupResourceRequest(Resource* resource, ResourceLoadContext* context);
+    using ResourceRequest::ResourceRequest;
     Result Execute() override;
+};
 
-private:
-    RenderEntityPtr<Resource> m_resource;
-    zeb::SharedPtr<ResourceLoadContext> m_context;
+class SetupResourceRequest final : public ResourceRequest
+{
+public:
+    using ResourceRequest::ResourceRequest;
+    Result Execute() override;
 };
 } // namespace rs
 } // namespace vorta

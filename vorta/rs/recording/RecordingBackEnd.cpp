@@ -189,6 +189,26 @@ private:
     bool m_done = false;
 };
 
+// A recording resource's load: the size of its memory block, or of its file read through the
+// renderer's file access (whose read result fails the load).
+Result MeasureSource(const Resource& resource, ResourceLoadContext& context, std::uint64_t& bytes)
+{
+    if (context.fromMemory != 0)
+    {
+        bytes = context.size;
+        return 0;
+    }
+    zeb::SharedPtr<File> file;
+    vorta::OpenFile(file, resource.GetKey().GetName());
+    if (!file)
+        return result::kRenderFileMissing;
+    file->Wait();
+    if (const std::int32_t r = file->GetResult(); r != 0)
+        return static_cast<Result>(r);
+    bytes = file->GetSize();
+    return 0;
+}
+
 template <class T, class Context> void Implement(RenderEntityType& own, const char* name, RenderEntityType& neutral)
 {
     RegisterImplementation(own, name, sizeof(T), neutral, &MakeEntity<T, Context>);
@@ -302,20 +322,7 @@ RecordingTextureResource::RecordingTextureResource(const ResourceCreationContext
 
 Result RecordingTextureResource::Load(ResourceLoadContext& context)
 {
-    if (context.fromMemory != 0)
-    {
-        bytes = context.size;
-        return 0;
-    }
-    zeb::SharedPtr<File> file;
-    vorta::OpenFile(file, GetKey().GetName());
-    if (!file)
-        return result::kRenderFileMissing;
-    file->Wait();
-    if (const std::int32_t r = file->GetResult(); r != 0)
-        return static_cast<Result>(r);
-    bytes = file->GetSize();
-    return 0;
+    return MeasureSource(*this, context, bytes);
 }
 
 Result RecordingTextureResource::Setup(ResourceLoadContext&)
@@ -336,20 +343,7 @@ Result RecordingTextureResource::Reload()
 
 Result RecordingModelResource::Load(ResourceLoadContext& context)
 {
-    if (context.fromMemory != 0)
-    {
-        bytes = context.size;
-        return 0;
-    }
-    zeb::SharedPtr<File> file;
-    vorta::OpenFile(file, GetKey().GetName());
-    if (!file)
-        return result::kRenderFileMissing;
-    file->Wait();
-    if (const std::int32_t r = file->GetResult(); r != 0)
-        return static_cast<Result>(r);
-    bytes = file->GetSize();
-    return 0;
+    return MeasureSource(*this, context, bytes);
 }
 
 Result RecordingModelResource::Setup(ResourceLoadContext&)

@@ -1,5 +1,6 @@
 // The resource manager on its three real worker pools: caching by key, staged requests with
 // dependencies set up first, deferred releases, failures and eviction, anonymous keys.
+#include "vorta/rs/RenderTestSupport.h"
 #include "vorta/rs/ResourceManager.h"
 
 #include <gtest/gtest.h>
@@ -15,23 +16,9 @@ namespace
 {
 namespace rs = vorta::rs;
 
-std::mutex g_logLock;
-std::vector<std::string> g_log;
+using vorta::rs::recording::Note;
+using vorta::rs::recording::TakeLog;
 std::atomic<int> g_live{0};
-
-void Note(const std::string& line)
-{
-    std::lock_guard<std::mutex> hold(g_logLock);
-    g_log.push_back(line);
-}
-
-std::vector<std::string> TakeLog()
-{
-    std::lock_guard<std::mutex> hold(g_logLock);
-    std::vector<std::string> out;
-    out.swap(g_log);
-    return out;
-}
 
 // Behaviour by path: "dep:<a>,<b>" names dependencies of this type, "badtype" names one of an
 // unknown type, "loadfail" and "setupfail" fail those steps.
@@ -104,21 +91,6 @@ private:
     rs::RenderEntityPtr<rs::Resource> m_watched;
 };
 
-class StampStat final : public rs::Stat
-{
-public:
-    explicit StampStat(std::uint64_t stamp) : m_stamp(stamp) {}
-    std::uint64_t GetSize() override { return 0; }
-    std::uint64_t GetModifiedTime() override { return m_stamp; }
-    std::uint64_t GetStampB() override { return 0; }
-    bool Exists() override { return true; }
-    bool IsFile() override { return true; }
-    bool IsDirectory() override { return false; }
-
-private:
-    std::uint64_t m_stamp;
-};
-
 class StampFactory final : public rs::FileFactory
 {
 public:
@@ -129,7 +101,7 @@ public:
     }
     zeb::SharedPtr<rs::Stat>& Stat(zeb::SharedPtr<rs::Stat>& out, const vorta::String&) override
     {
-        out.Reset(new StampStat(stamp.load()));
+        out.Reset(new rendertest::MemoryStat(0, stamp.load()));
         return out;
     }
     std::atomic<std::uint64_t> stamp{100};
