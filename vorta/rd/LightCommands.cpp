@@ -16,6 +16,8 @@ namespace
 {
 std::vector<rs::Light*> g_lights;
 std::map<std::uint32_t, rs::LightMatchKey*> g_keys;
+// The holds command 3 took on sets and command 4 has not given back yet, one entry per hold.
+std::vector<rs::LightSet*> g_setHolds;
 
 rs::LightManager* Manager()
 {
@@ -126,9 +128,17 @@ bool Execute(std::uint32_t opcode, Words& words)
             return true;
         const std::uint32_t kind = LightKindFromCode(b);
         if (opcode == 3)
-            manager->GetOrCreateSet(kind, &key);
+        {
+            if (rs::LightSet* set = manager->GetOrCreateSet(kind, &key))
+                g_setHolds.push_back(set);
+        }
         else if (rs::LightSet* set = manager->GetLightSet(kind, &key))
+        {
+            const auto held = std::find(g_setHolds.begin(), g_setHolds.end(), set);
+            if (held != g_setHolds.end())
+                g_setHolds.erase(held);
             set->Release();
+        }
         return true;
     }
     case 5:
@@ -402,6 +412,11 @@ void ReleaseAllLights()
     lights.swap(g_lights);
     for (rs::Light* light : lights)
         light->Release();
+    // Holds the game side took and never gave back would keep their sets for ever.
+    std::vector<rs::LightSet*> holds;
+    holds.swap(g_setHolds);
+    for (rs::LightSet* set : holds)
+        set->Release();
 }
 
 std::size_t GetLightCount()

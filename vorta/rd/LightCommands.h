@@ -49,7 +49,8 @@ void ExecuteLightCommands(LightCommandPacket& packet);
 rs::Light* FindLight(std::uint32_t id);
 // Takes its first occurrence out of the table (no release).
 void RemoveLight(rs::Light* light);
-// Releases every light of the table (the render driver's stop).
+// Releases every light of the table and the set holds commands took and did not give back (the
+// render driver's stop).
 void ReleaseAllLights();
 std::size_t GetLightCount();
 

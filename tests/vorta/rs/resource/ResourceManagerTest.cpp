@@ -240,6 +240,8 @@ TEST_F(ResourceManagerTest, AFailedResourceIsReturnedUnlessResidentWhichIsLoaded
 TEST_F(ResourceManagerTest, ReleasesOfCachedResourcesWaitForTheUpdate)
 {
     rs::RenderEntityPtr<rs::Resource> r = Load("late.bin");
+    // The set-up request holds the resource until its worker has deleted it.
+    manager->WaitIdle();
     rs::Resource* raw = r.Get();
     const int live = g_live.load();
     r = nullptr;
@@ -262,6 +264,7 @@ TEST_F(ResourceManagerTest, ReleasesOfCachedResourcesWaitForTheUpdate)
 TEST_F(ResourceManagerTest, ManyThreadsReleasingAndUpdatingLoseNoReference)
 {
     rs::RenderEntityPtr<rs::Resource> r = Load("busy.bin");
+    manager->WaitIdle();
     const int live = g_live.load();
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
