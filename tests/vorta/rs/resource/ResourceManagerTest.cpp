@@ -322,7 +322,8 @@ TEST_F(ResourceManagerTest, MemoryLoadsAreSynchronousAndFailuresLeaveNothingCach
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->IsReady());
     EXPECT_EQ(manager->Find(key).Get(), r.Get());
-    EXPECT_EQ(Count(TakeLog(), "prepare "), 0); // no prepare step
+    for (const std::string& line : TakeLog())
+        EXPECT_NE(line.rfind("prepare", 0), 0u) << line; // no prepare step
 
     const rs::ResourceKey other = rs::ResourceKey::MakeAnonymous();
     EXPECT_FALSE(manager->LoadFromMemory(TestResource::StaticTypeId(), other, bytes, 0, 0));
