@@ -47,8 +47,10 @@ public:
         context.GetOwnBucket()->GetMeshes(entries, cursor);
         if (entries == nullptr)
             return;
+        float local = 0.0f;
         for (const rs::RenderBucket::Entry& entry : *entries)
-            sum += Visit(static_cast<const rs::Mesh&>(*entry.entity));
+            local += Visit(static_cast<const rs::Mesh&>(*entry.entity));
+        sum += local;
     }
     float sum = 0.0f;
 };
