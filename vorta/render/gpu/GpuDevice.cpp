@@ -460,6 +460,7 @@ std::int32_t gpu_initialize(const gpu_config* config)
             s.failedStage = i + 1;
             s.failStage = 0;
             EndStages();
+            s.state.store(GPU_STATE_STOPPED);
             return r;
         }
         g_started = i + 1;
