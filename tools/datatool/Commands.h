@@ -1,6 +1,7 @@
 #pragma once
 // Data tool commands registered from their own files, so each area adds its commands without
 // touching the others'. A command gets argv from its own name on: argv[0] is the command name.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct DataCommandEntry
 
 // The commands registered so far, in name order.
 std::vector<DataCommandEntry> DataCommands();
+
+// The tool's file access for commands in other files: the whole file, and a write beside the
+// target renamed over it.
+bool ReadSourceFile(const std::string& path, std::string& out);
+bool WriteDataFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 // Registers a command at static initialisation; the tool's files are linked into the executable
 // directly, so nothing drops them.

@@ -96,6 +96,16 @@ std::vector<svtools::DataCommandEntry>& Registry()
 }
 } // namespace
 
+bool svtools::ReadSourceFile(const std::string& path, std::string& out)
+{
+    return ReadFile(path, out);
+}
+
+bool svtools::WriteDataFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    return WriteFile(path, bytes);
+}
+
 svtools::DataCommandRegistrar::DataCommandRegistrar(const char* name, const char* usage, DataCommand run)
 {
     std::vector<DataCommandEntry>& commands = Registry();
