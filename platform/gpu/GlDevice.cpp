@@ -13,6 +13,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -31,6 +32,9 @@ namespace
 {
 std::mutex g_infoLock;
 std::string g_renderer;
+// Counts texture deletions: a deleted name can come back for a new texture, so the units'
+// remembered bindings are forgotten whenever one goes.
+std::atomic<std::uint32_t> g_textureDeletions{0};
 
 // ---- Formats ------------------------------------------------------------------------------------
 struct GlFormat
@@ -302,7 +306,10 @@ struct Storage
     void Destroy()
     {
         if (name != 0 && !external)
+        {
             glDeleteTextures(1, &name);
+            g_textureDeletions.fetch_add(1);
+        }
         name = 0;
     }
     // Reads a level (one face) from the device into `out` packed by Pitch.
@@ -1330,7 +1337,9 @@ private:
     VertexShader* m_vs = nullptr;
     PixelShader* m_ps = nullptr;
     std::uint32_t m_eventDepth = 0;
-    GLuint m_emptyProgram = 0;
+    GLuint m_unitTexture[20] = {};
+    GLuint m_unitSampler[20] = {};
+    std::uint32_t m_seenDeletions = 0;
 };
 
 GlVertexShader::~GlVertexShader()
@@ -2066,16 +2075,28 @@ void GlDevice::PrepareDraw()
     if (m_stateDirty)
         glNamedBufferSubData(m_ubo[2], 0, sizeof m_stateBlock, &m_stateBlock);
     m_stateDirty = false;
+    // Units are rebound only when their texture or sampler changed since the last draw.
+    const std::uint32_t deletions = g_textureDeletions.load();
+    if (deletions != m_seenDeletions)
+    {
+        std::fill(std::begin(m_unitTexture), std::end(m_unitTexture), ~0u);
+        m_seenDeletions = deletions;
+    }
     for (GLuint unit = 0; unit < 20; ++unit)
     {
         Storage* s = m_textures[unit] != nullptr ? StorageOf(m_textures[unit]) : nullptr;
-        if (s == nullptr || s->name == 0)
+        const GLuint name = s != nullptr ? s->name : 0;
+        const GLuint sampler = name != 0 ? SamplerFor(m_samplerStates[unit]) : 0;
+        if (name != m_unitTexture[unit])
         {
-            glBindTextureUnit(unit, 0);
-            continue;
+            glBindTextureUnit(unit, name);
+            m_unitTexture[unit] = name;
         }
-        glBindTextureUnit(unit, s->name);
-        glBindSampler(unit, SamplerFor(m_samplerStates[unit]));
+        if (sampler != m_unitSampler[unit])
+        {
+            glBindSampler(unit, sampler);
+            m_unitSampler[unit] = sampler;
+        }
     }
 }
 

@@ -68,22 +68,22 @@ bool HasSignature(const void* data, std::uint64_t size)
            size >= 8;
 }
 
+// Plain pointers only: libpng's longjmp would skip destructors.
 struct ReadState
 {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    png_bytep rows = nullptr;
     png_bytepp rowPointers = nullptr;
-    std::uint32_t* words = nullptr;
+    RawImage* image = nullptr; // one reference held
 };
 
 void Release(ReadState& s)
 {
     if (s.png != nullptr)
         png_destroy_read_struct(&s.png, s.info != nullptr ? &s.info : nullptr, nullptr);
-    FreeBuffer(s.rows);
     FreeBuffer(s.rowPointers);
-    FreeBuffer(s.words);
+    if (s.image != nullptr)
+        s.image->Release();
     s = ReadState{};
 }
 
@@ -124,13 +124,23 @@ std::int32_t Decode(ReadState& s, ReadCursor& cursor, TextureSet* set, const Tex
     const int channels = png_get_channels(s.png, s.info);
     if (channels != 3 && channels != 4)
         return kInvalidData;
+    // libpng decodes straight into the image's own buffer, and three-channel rows are widened to
+    // words in place, from the right so that nothing is overwritten before it is read.
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    s.rows = static_cast<png_bytep>(AllocateBuffer(rowBytes * height));
+    RawImage* image = new (std::nothrow) RawImage(kFormatA8R8G8B8, static_cast<std::int32_t>(width),
+                                                  static_cast<std::int32_t>(height), static_cast<std::int32_t>(rowBytes),
+                                                  static_cast<std::uint32_t>(rowBytes * height), 1, false);
+    if (image == nullptr)
+        return kOutOfMemory;
+    image->AddRef();
+    s.image = image;
+    if (!image->IsValid())
+        return kInvalidData;
     s.rowPointers = static_cast<png_bytepp>(AllocateBuffer(sizeof(png_bytep) * height));
-    if (s.rows == nullptr || s.rowPointers == nullptr)
+    if (s.rowPointers == nullptr)
         return kOutOfMemory;
     for (png_uint_32 y = 0; y < height; ++y)
-        s.rowPointers[y] = s.rows + y * rowBytes;
+        s.rowPointers[y] = image->GetData() + y * rowBytes;
     png_bytep trans = nullptr;
     int transCount = 0;
     png_color_16p transColour = nullptr;
@@ -138,36 +148,20 @@ std::int32_t Decode(ReadState& s, ReadCursor& cursor, TextureSet* set, const Tex
     png_set_bgr(s.png);
     png_read_image(s.png, s.rowPointers);
     png_read_end(s.png, nullptr);
-    s.words = static_cast<std::uint32_t*>(AllocateBuffer(static_cast<std::size_t>(width) * height * 4));
-    if (s.words == nullptr)
-        return kOutOfMemory;
-    for (png_uint_32 y = 0; y < height; ++y)
-    {
-        const png_bytep row = s.rowPointers[y];
-        for (png_uint_32 x = 0; x < width; ++x)
+    if (channels == 3)
+        for (png_uint_32 y = 0; y < height; ++y)
         {
-            std::uint32_t word = 0;
-            if (channels == 4)
-                std::memcpy(&word, row + x * 4, 4);
-            else
+            png_bytep row = s.rowPointers[y];
+            for (png_uint_32 x = width; x-- > 0;)
             {
                 const png_bytep p = row + x * 3; // B, G, R
-                word = 0xFF000000u | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 |
-                       p[0];
+                const std::uint32_t word = 0xFF000000u | static_cast<std::uint32_t>(p[2]) << 16 |
+                                           static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+                std::memcpy(row + x * 4, &word, 4);
             }
-            s.words[y * width + x] = word;
         }
-    }
-    RawImage* image = new (std::nothrow)
-        RawImage(kFormatA8R8G8B8, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
-                 static_cast<std::int32_t>(width * 4), s.words, width * height * 4, 1, RawImage::kOwned, false);
-    if (image == nullptr)
-        return kOutOfMemory;
-    RawImagePtr held(image);
-    if (!image->IsValid())
-        return kInvalidData;
     set->SetSize(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 1);
-    set->SetImage(0, held);
+    set->SetImage(0, RawImagePtr(image));
     return kOk;
 }
 
