@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/gpu/GlDevice.h"
 
 namespace platform
 {
@@ -434,6 +435,7 @@ WindowHandle CreateWindow(std::uint32_t exStyle, const char* className, const ch
         const int py = y == kDefaultPosition ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y;
         // Windows carry OpenGL so that the renderer's device can draw into them; a video driver
         // without OpenGL still gets its window.
+        gpu::KeepGlLibrariesLoaded();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

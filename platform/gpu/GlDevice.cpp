@@ -10,6 +10,7 @@
 #include "platform/gpu/GlDevice.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -1435,6 +1436,7 @@ Result GlSwapChain::Present(const Rect* source, const Rect* dest, WindowId windo
 // ---- Device body ---------------------------------------------------------------------------------
 bool GlDevice::Start(WindowId focus, const PresentParameters* parameters, std::uint32_t count)
 {
+    KeepGlLibrariesLoaded();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
@@ -2175,6 +2177,18 @@ Result CreateGlDevice(DeviceType, WindowId focusWindow, std::uint32_t, const Pre
     device->ReleaseCurrent();
     *out = device;
     return kOk;
+}
+
+void KeepGlLibrariesLoaded()
+{
+    static const bool done = [] {
+        // The software rasteriser is loaded by EGL for each display and dropped with it.
+        for (const char* name : {"libEGL.so.1", "libGL.so.1", "libGLX.so.0",
+                                 "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+            dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+        return true;
+    }();
+    (void)done;
 }
 
 std::string GlRendererString()
