@@ -137,18 +137,23 @@ void PngTexlib(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kSize * kSize * 4);
 }
 
+void SimplifiedRead(const std::vector<std::uint8_t>& png, std::uint8_t* pixels)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    png_image_begin_read_from_memory(&image, png.data(), png.size());
+    image.format = PNG_FORMAT_BGRA;
+    png_image_finish_read(&image, nullptr, pixels, 0, nullptr);
+}
+
 void PngSimplified(benchmark::State& state)
 {
     const std::vector<std::uint8_t> png = EncodedPng();
     std::vector<std::uint8_t> pixels(kSize * kSize * 4);
     for (auto _ : state)
     {
-        png_image image;
-        std::memset(&image, 0, sizeof image);
-        image.version = PNG_IMAGE_VERSION;
-        png_image_begin_read_from_memory(&image, png.data(), png.size());
-        image.format = PNG_FORMAT_BGRA;
-        png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+        SimplifiedRead(png, pixels.data());
         benchmark::DoNotOptimize(pixels.data());
     }
     state.SetBytesProcessed(state.iterations() * kSize * kSize * 4);
@@ -161,12 +166,7 @@ void PngSimplifiedFreshBuffer(benchmark::State& state)
     for (auto _ : state)
     {
         std::vector<std::uint8_t> pixels(kSize * kSize * 4);
-        png_image image;
-        std::memset(&image, 0, sizeof image);
-        image.version = PNG_IMAGE_VERSION;
-        png_image_begin_read_from_memory(&image, png.data(), png.size());
-        image.format = PNG_FORMAT_BGRA;
-        png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+        SimplifiedRead(png, pixels.data());
         benchmark::DoNotOptimize(pixels.data());
     }
     state.SetBytesProcessed(state.iterations() * kSize * kSize * 4);

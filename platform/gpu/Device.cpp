@@ -161,6 +161,53 @@ std::uint32_t RowPitch(Format format, std::uint32_t width)
     return width * BitsPerPixel(format) / 8;
 }
 
+std::uint32_t FullMipChain(std::uint32_t w, std::uint32_t h, std::uint32_t d)
+{
+    std::uint32_t levels = 1;
+    while (w > 1 || h > 1 || d > 1)
+    {
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+        d = d > 1 ? d / 2 : 1;
+        ++levels;
+    }
+    return levels;
+}
+
+void DefaultRenderStates(std::uint32_t states[rs::kCount])
+{
+    std::memset(states, 0, sizeof(std::uint32_t) * rs::kCount);
+    states[rs::kZEnable] = 1;
+    states[rs::kFillMode] = kFillSolid;
+    states[rs::kZWriteEnable] = 1;
+    states[rs::kSrcBlend] = blend::kOne;
+    states[rs::kDestBlend] = blend::kZero;
+    states[rs::kCullMode] = kCullCcw;
+    states[rs::kZFunc] = cmp::kLessEqual;
+    states[rs::kAlphaFunc] = cmp::kAlways;
+    states[rs::kStencilFail] = states[rs::kStencilZFail] = states[rs::kStencilPass] = stencilop::kKeep;
+    states[rs::kStencilFunc] = cmp::kAlways;
+    states[rs::kStencilMask] = states[rs::kStencilWriteMask] = 0xFFFFFFFF;
+    states[rs::kMultisampleAntialias] = 1;
+    states[rs::kMultisampleMask] = 0xFFFFFFFF;
+    states[rs::kColorWriteEnable] = states[rs::kColorWriteEnable1] = states[rs::kColorWriteEnable2] =
+        states[rs::kColorWriteEnable3] = 15;
+    states[rs::kBlendOp] = states[rs::kBlendOpAlpha] = blendop::kAdd;
+    states[rs::kCcwStencilFail] = states[rs::kCcwStencilZFail] = states[rs::kCcwStencilPass] = stencilop::kKeep;
+    states[rs::kCcwStencilFunc] = cmp::kAlways;
+    states[rs::kBlendFactor] = 0xFFFFFFFF;
+    states[rs::kSrcBlendAlpha] = blend::kOne;
+    states[rs::kDestBlendAlpha] = blend::kZero;
+}
+
+void DefaultSamplerStates(std::uint32_t states[samp::kCount])
+{
+    std::memset(states, 0, sizeof(std::uint32_t) * samp::kCount);
+    states[samp::kAddressU] = states[samp::kAddressV] = states[samp::kAddressW] = kAddressWrap;
+    states[samp::kMagFilter] = states[samp::kMinFilter] = kFilterPoint;
+    states[samp::kMaxAnisotropy] = 1;
+}
+
 std::uint32_t RowCount(Format format, std::uint32_t height)
 {
     return IsBlockCompressed(format) ? (height + 3) / 4 : height;

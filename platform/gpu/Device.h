@@ -269,6 +269,33 @@ public:
     virtual void SetMarker(Color color, const char16_t* name) = 0;
 };
 
+// A device's texture samplers: stages 0 to 15 at slots 0 to 15, vertex samplers at 16 to 19.
+constexpr std::uint32_t kSamplerSlots = 20;
+inline std::uint32_t SamplerSlot(std::uint32_t sampler)
+{
+    return sampler >= kVertexTextureSampler0 ? 16 + (sampler - kVertexTextureSampler0) : sampler;
+}
+
+// Holds `object` in `slot` with a reference of its own, letting the previous one go.
+template <class T> void Rebind(T*& slot, T* object)
+{
+    if (object != nullptr)
+        object->AddRef();
+    if (slot != nullptr)
+        slot->Release();
+    slot = object;
+}
+
+// The texture held in `slot`, with an added reference for the caller.
+inline BaseTexture* HeldTexture(BaseTexture* const* slots, std::uint32_t sampler)
+{
+    const std::uint32_t i = SamplerSlot(sampler);
+    if (i >= kSamplerSlots || slots[i] == nullptr)
+        return nullptr;
+    slots[i]->AddRef();
+    return slots[i];
+}
+
 // What CreateDevice builds: the OpenGL device, or the recording device of the tests.
 enum class Backend : std::uint8_t
 {

@@ -233,17 +233,6 @@ GLenum BlendOpOf(std::uint32_t op)
     }
 }
 
-std::uint32_t FullChain(std::uint32_t w, std::uint32_t h, std::uint32_t d = 1)
-{
-    std::uint32_t levels = 1;
-    while (w > 1 || h > 1 || d > 1)
-    {
-        w = std::max(1u, w / 2), h = std::max(1u, h / 2), d = std::max(1u, d / 2);
-        ++levels;
-    }
-    return levels;
-}
-
 class GlDevice;
 
 // ---- Images -------------------------------------------------------------------------------------
@@ -944,8 +933,8 @@ public:
         s->width = w;
         s->height = h;
         s->depth = d;
-        s->levels = levels == 0 ? FullChain(w, h, target == GL_TEXTURE_3D ? d : 1)
-                                : std::min(levels, FullChain(w, h, target == GL_TEXTURE_3D ? d : 1));
+        s->levels = levels == 0 ? FullMipChain(w, h, target == GL_TEXTURE_3D ? d : 1)
+                                : std::min(levels, FullMipChain(w, h, target == GL_TEXTURE_3D ? d : 1));
         s->faces = faces;
         s->pool = pool;
         s->usage = usageBits;
@@ -1109,7 +1098,7 @@ public:
     Result SetRenderState(RenderState state, std::uint32_t value) override;
     Result SetSamplerState(std::uint32_t sampler, SamplerState type, std::uint32_t value) override
     {
-        const std::uint32_t i = SamplerIndex(sampler);
+        const std::uint32_t i = SamplerSlot(sampler);
         if (i >= 20 || type == 0 || type >= samp::kCount)
             return kInvalidCall;
         m_samplerStates[i][type] = value;
@@ -1140,26 +1129,15 @@ public:
         m_stateDirty = true;
         return kOk;
     }
-    static std::uint32_t SamplerIndex(std::uint32_t sampler)
-    {
-        return sampler >= kVertexTextureSampler0 ? 16 + (sampler - kVertexTextureSampler0) : sampler;
-    }
     Result SetTexture(std::uint32_t sampler, BaseTexture* texture) override
     {
-        const std::uint32_t i = SamplerIndex(sampler);
+        const std::uint32_t i = SamplerSlot(sampler);
         if (i >= 20)
             return kInvalidCall;
         Rebind(m_textures[i], texture);
         return kOk;
     }
-    BaseTexture* GetTexture(std::uint32_t sampler) override
-    {
-        const std::uint32_t i = SamplerIndex(sampler);
-        if (i >= 20 || m_textures[i] == nullptr)
-            return nullptr;
-        m_textures[i]->AddRef();
-        return m_textures[i];
-    }
+    BaseTexture* GetTexture(std::uint32_t sampler) override { return HeldTexture(m_textures, sampler); }
     Result SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t offset,
                            std::uint32_t stride) override
     {
@@ -1264,14 +1242,6 @@ private:
         for (; text != nullptr && *text != 0 && out.size() < 200; ++text)
             out += *text < 0x80 ? static_cast<char>(*text) : '?';
         return out;
-    }
-    template <class T> static void Rebind(T*& slot, T* object)
-    {
-        if (object != nullptr)
-            object->AddRef();
-        if (slot != nullptr)
-            slot->Release();
-        slot = object;
     }
     Result Constants(float* store, std::uint32_t capacity, std::uint32_t& low, std::uint32_t& high,
                      std::uint32_t start, const float* data, std::uint32_t count)
@@ -1562,31 +1532,12 @@ Result GlDevice::Reset(const PresentParameters* parameters, std::uint32_t count)
 
 void GlDevice::DefaultStates()
 {
-    std::fill(std::begin(m_renderStates), std::end(m_renderStates), 0u);
-    const std::pair<RenderState, std::uint32_t> defaults[] = {
-        {rs::kZEnable, 1},          {rs::kFillMode, kFillSolid},     {rs::kZWriteEnable, 1},
-        {rs::kSrcBlend, blend::kOne}, {rs::kDestBlend, blend::kZero},  {rs::kCullMode, kCullCcw},
-        {rs::kZFunc, cmp::kLessEqual}, {rs::kAlphaFunc, cmp::kAlways}, {rs::kStencilFail, stencilop::kKeep},
-        {rs::kStencilZFail, stencilop::kKeep}, {rs::kStencilPass, stencilop::kKeep}, {rs::kStencilFunc, cmp::kAlways},
-        {rs::kStencilMask, 0xFFFFFFFF}, {rs::kStencilWriteMask, 0xFFFFFFFF}, {rs::kMultisampleAntialias, 1},
-        {rs::kMultisampleMask, 0xFFFFFFFF}, {rs::kColorWriteEnable, 15}, {rs::kColorWriteEnable1, 15},
-        {rs::kColorWriteEnable2, 15}, {rs::kColorWriteEnable3, 15}, {rs::kBlendOp, blendop::kAdd},
-        {rs::kBlendOpAlpha, blendop::kAdd}, {rs::kCcwStencilFail, stencilop::kKeep},
-        {rs::kCcwStencilZFail, stencilop::kKeep}, {rs::kCcwStencilPass, stencilop::kKeep},
-        {rs::kCcwStencilFunc, cmp::kAlways}, {rs::kBlendFactor, 0xFFFFFFFF}, {rs::kSrcBlendAlpha, blend::kOne},
-        {rs::kDestBlendAlpha, blend::kZero}, {rs::kAlphaBlendEnable, 0}, {rs::kStencilEnable, 0},
-        {rs::kScissorTestEnable, 0}, {rs::kAlphaTestEnable, 0}, {rs::kClipPlaneEnable, 0},
-        {rs::kSrgbWriteEnable, 0}, {rs::kDepthBias, 0}, {rs::kSlopeScaleDepthBias, 0},
-        {rs::kTwoSidedStencilMode, 0}, {rs::kSeparateAlphaBlendEnable, 0}};
-    for (const auto& [state, value] : defaults)
-        SetRenderState(state, value);
+    std::uint32_t states[rs::kCount];
+    DefaultRenderStates(states);
+    for (RenderState state = 0; state < rs::kCount; ++state)
+        SetRenderState(state, states[state]);
     for (auto& sampler : m_samplerStates)
-    {
-        std::fill(std::begin(sampler), std::end(sampler), 0u);
-        sampler[samp::kAddressU] = sampler[samp::kAddressV] = sampler[samp::kAddressW] = kAddressWrap;
-        sampler[samp::kMagFilter] = sampler[samp::kMinFilter] = kFilterPoint;
-        sampler[samp::kMaxAnisotropy] = 1;
-    }
+        DefaultSamplerStates(sampler);
     m_stateDirty = true;
 }
 

@@ -36,12 +36,7 @@ std::string FloatText(float f)
 
 std::uint32_t LevelsFor(std::uint32_t levels, std::uint32_t w, std::uint32_t h, std::uint32_t d = 1)
 {
-    std::uint32_t full = 1;
-    while (w > 1 || h > 1 || d > 1)
-    {
-        w = std::max(1u, w / 2), h = std::max(1u, h / 2), d = std::max(1u, d / 2);
-        ++full;
-    }
+    const std::uint32_t full = FullMipChain(w, h, d);
     return levels == 0 || levels > full ? full : levels;
 }
 
@@ -474,7 +469,7 @@ public:
     }
     std::uint32_t GetSamplerStateValue(std::uint32_t sampler, SamplerState type) const override
     {
-        const std::uint32_t index = SamplerIndex(sampler);
+        const std::uint32_t index = SamplerSlot(sampler);
         return index < 20 && type < samp::kCount ? m_samplerStates[index][type] : 0;
     }
     std::uint32_t LiveObjects() const override { return m_live; }
@@ -767,15 +762,11 @@ public:
         m_renderStates[state] = value;
         return kOk;
     }
-    static std::uint32_t SamplerIndex(std::uint32_t sampler)
-    {
-        return sampler >= kVertexTextureSampler0 ? 16 + (sampler - kVertexTextureSampler0) : sampler;
-    }
     Result SetSamplerState(std::uint32_t sampler, SamplerState type, std::uint32_t value) override
     {
         Write("SetSamplerState(" + std::to_string(sampler) + "," + std::to_string(type) + "," + std::to_string(value) +
               ")");
-        const std::uint32_t index = SamplerIndex(sampler);
+        const std::uint32_t index = SamplerSlot(sampler);
         if (index >= 20 || type >= samp::kCount)
             return kInvalidCall;
         m_samplerStates[index][type] = value;
@@ -803,20 +794,13 @@ public:
     Result SetTexture(std::uint32_t sampler, BaseTexture* texture) override
     {
         Write("SetTexture(" + std::to_string(sampler) + "," + Name(texture) + ")");
-        const std::uint32_t index = SamplerIndex(sampler);
+        const std::uint32_t index = SamplerSlot(sampler);
         if (index >= 20)
             return kInvalidCall;
         Rebind(m_textures[index], texture);
         return kOk;
     }
-    BaseTexture* GetTexture(std::uint32_t sampler) override
-    {
-        const std::uint32_t index = SamplerIndex(sampler);
-        if (index >= 20 || m_textures[index] == nullptr)
-            return nullptr;
-        m_textures[index]->AddRef();
-        return m_textures[index];
-    }
+    BaseTexture* GetTexture(std::uint32_t sampler) override { return HeldTexture(m_textures, sampler); }
 
     // ---- Geometry ----------------------------------------------------------------------------
     Result SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t offset,
@@ -945,14 +929,6 @@ public:
     };
 
 private:
-    template <class T> static void Rebind(T*& slot, T* object)
-    {
-        if (object != nullptr)
-            object->AddRef();
-        if (slot != nullptr)
-            slot->Release();
-        slot = object;
-    }
     void ReleaseBindings()
     {
         for (auto& t : m_textures)
@@ -969,37 +945,9 @@ private:
     }
     void DefaultStates()
     {
-        std::fill(std::begin(m_renderStates), std::end(m_renderStates), 0u);
-        m_renderStates[rs::kZEnable] = 1;
-        m_renderStates[rs::kFillMode] = kFillSolid;
-        m_renderStates[rs::kZWriteEnable] = 1;
-        m_renderStates[rs::kSrcBlend] = blend::kOne;
-        m_renderStates[rs::kDestBlend] = blend::kZero;
-        m_renderStates[rs::kCullMode] = kCullCcw;
-        m_renderStates[rs::kZFunc] = cmp::kLessEqual;
-        m_renderStates[rs::kAlphaFunc] = cmp::kAlways;
-        m_renderStates[rs::kStencilFail] = m_renderStates[rs::kStencilZFail] = m_renderStates[rs::kStencilPass] =
-            stencilop::kKeep;
-        m_renderStates[rs::kStencilFunc] = cmp::kAlways;
-        m_renderStates[rs::kStencilMask] = m_renderStates[rs::kStencilWriteMask] = 0xFFFFFFFF;
-        m_renderStates[rs::kMultisampleAntialias] = 1;
-        m_renderStates[rs::kMultisampleMask] = 0xFFFFFFFF;
-        m_renderStates[rs::kColorWriteEnable] = m_renderStates[rs::kColorWriteEnable1] =
-            m_renderStates[rs::kColorWriteEnable2] = m_renderStates[rs::kColorWriteEnable3] = 15;
-        m_renderStates[rs::kBlendOp] = m_renderStates[rs::kBlendOpAlpha] = blendop::kAdd;
-        m_renderStates[rs::kCcwStencilFail] = m_renderStates[rs::kCcwStencilZFail] =
-            m_renderStates[rs::kCcwStencilPass] = stencilop::kKeep;
-        m_renderStates[rs::kCcwStencilFunc] = cmp::kAlways;
-        m_renderStates[rs::kBlendFactor] = 0xFFFFFFFF;
-        m_renderStates[rs::kSrcBlendAlpha] = blend::kOne;
-        m_renderStates[rs::kDestBlendAlpha] = blend::kZero;
+        DefaultRenderStates(m_renderStates);
         for (auto& sampler : m_samplerStates)
-        {
-            std::fill(std::begin(sampler), std::end(sampler), 0u);
-            sampler[samp::kAddressU] = sampler[samp::kAddressV] = sampler[samp::kAddressW] = kAddressWrap;
-            sampler[samp::kMagFilter] = sampler[samp::kMinFilter] = kFilterPoint;
-            sampler[samp::kMaxAnisotropy] = 1;
-        }
+            DefaultSamplerStates(sampler);
     }
     void MakeSwapChains()
     {

@@ -522,5 +522,10 @@ bool IsDepthFormat(Format format);
 std::uint32_t RowPitch(Format format, std::uint32_t width);
 // Rows of a level of that height (rows of blocks for block formats).
 std::uint32_t RowCount(Format format, std::uint32_t height);
+// Levels of a full mip chain down to 1 x 1 (x 1).
+std::uint32_t FullMipChain(std::uint32_t width, std::uint32_t height, std::uint32_t depth = 1);
+// A device's render and sampler states after creation and after a reset.
+void DefaultRenderStates(std::uint32_t states[rs::kCount]);
+void DefaultSamplerStates(std::uint32_t states[samp::kCount]);
 } // namespace gpu
 } // namespace platform

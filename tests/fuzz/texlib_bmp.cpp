@@ -1,25 +1,10 @@
-// Windows bitmaps as the texture library reads them: any bytes give a result code, and a decoded
-// image has width x height words.
-#include "vorta/texlib/Readers.h"
-
-#include <cstdint>
-#include <cstdlib>
+// Windows bitmaps as the texture library reads them.
+#include "TexlibFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace vorta::texlib;
     BmpTextureReader reader;
-    reader.maxPixels = 1 << 20;
-    TextureSet set;
-    const std::int32_t result = reader.Read(&set, data, size);
-    if (result == kOk)
-    {
-        const RawImagePtr image = set.GetImage(0);
-        if (!image || image->GetSize() != static_cast<std::uint32_t>(set.width() * set.height() * 4))
-            std::abort();
-    }
-    else if (result != kInvalidArgument && result != kInvalidData && result != kOutOfMemory &&
-             result != kUnsupportedBmp)
-        std::abort();
+    texlibfuzz::ReadAndCheck(reader, data, size, {kInvalidArgument, kInvalidData, kOutOfMemory, kUnsupportedBmp});
     return 0;
 }

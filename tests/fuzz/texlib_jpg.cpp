@@ -1,24 +1,10 @@
-// JPEG files as the texture library reads them: any bytes give 0 or 0x9000005, and a decoded
-// image has width x height words.
-#include "vorta/texlib/Readers.h"
-
-#include <cstdint>
-#include <cstdlib>
+// JPEG files as the texture library reads them: every failure is 0x9000005.
+#include "TexlibFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace vorta::texlib;
     JpgTextureReader reader;
-    reader.maxPixels = 1 << 20;
-    TextureSet set;
-    const std::int32_t result = reader.Read(&set, data, size);
-    if (result == kOk)
-    {
-        const RawImagePtr image = set.GetImage(0);
-        if (!image || image->GetSize() != static_cast<std::uint32_t>(set.width() * set.height() * 4))
-            std::abort();
-    }
-    else if (result != kInvalidData && result != kOutOfMemory)
-        std::abort();
+    texlibfuzz::ReadAndCheck(reader, data, size, {kInvalidData, kOutOfMemory});
     return 0;
 }

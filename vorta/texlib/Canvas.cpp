@@ -12,13 +12,6 @@ namespace texlib
 {
 namespace
 {
-bool Usable(const RawImagePtr& image)
-{
-    return image && image->GetFormat() == kFormatA8R8G8B8 && image->GetData() != nullptr && image->GetWidth() > 0 &&
-           image->GetHeight() > 0 &&
-           static_cast<std::uint64_t>(image->GetWidth()) * image->GetHeight() * 4 <= image->GetSize();
-}
-
 std::uint32_t Word(const RawImage& image, std::int32_t x, std::int32_t y)
 {
     std::uint32_t w = 0;
@@ -122,7 +115,7 @@ Colour ImageCanvas::GetPixel(std::int32_t x, std::int32_t y) const
 
 void ImageCanvas::Fill(Colour colour)
 {
-    if (!Usable(image))
+    if (!IsArgbImage(image))
         return;
     const std::uint32_t w = Pack(colour);
     const std::uint8_t b0 = static_cast<std::uint8_t>(w);
@@ -139,7 +132,7 @@ void ImageCanvas::Fill(Colour colour)
 
 void ImageCanvas::DrawImage(ImageCanvas& destination, const ImageCanvas& source, const DrawParams& p)
 {
-    if (!Usable(source.image) || !Usable(destination.image))
+    if (!IsArgbImage(source.image) || !IsArgbImage(destination.image))
         return;
     RawImage& dst = *destination.image;
     const RawImage& src = *source.image;
@@ -204,7 +197,7 @@ void ImageCanvas::DrawImage(ImageCanvas& destination, const ImageCanvas& source,
 
 void ImageCanvas::DrawTransformed(ImageCanvas& destination, const ImageCanvas& source, const TransformParams& p)
 {
-    if (!Usable(source.image) || !Usable(destination.image) || p.w <= 0 || p.h <= 0)
+    if (!IsArgbImage(source.image) || !IsArgbImage(destination.image) || p.w <= 0 || p.h <= 0)
         return;
     RawImage& dst = *destination.image;
     const RawImage& src = *source.image;

@@ -179,7 +179,9 @@ void ReleaseIndexed(IndexedState& s)
     s = IndexedState{};
 }
 
-bool ReadWhole(IndexedState& s, ReadCursor& cursor)
+// Decodes a palette file: with `rows` the whole image (png_read_png without transformations),
+// without them only the header, to learn the size first.
+bool ReadIndexedFile(IndexedState& s, ReadCursor& cursor, bool rows)
 {
     s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (s.png == nullptr)
@@ -190,28 +192,12 @@ bool ReadWhole(IndexedState& s, ReadCursor& cursor)
     if (setjmp(png_jmpbuf(s.png)) != 0)
         return false;
     png_set_read_fn(s.png, &cursor, &ReadData);
-    // The size is checked on the header before the whole image is decoded.
-    png_read_info(s.png, s.info);
-    if (static_cast<std::uint64_t>(png_get_image_width(s.png, s.info)) * png_get_image_height(s.png, s.info) >
-        kMaxPixels)
-        return false;
-    // png_read_png wants to start at the signature: read again from the beginning.
-    return true;
-}
-
-bool ReadRows(IndexedState& s, ReadCursor& cursor)
-{
-    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (s.png == nullptr)
-        return false;
-    s.info = png_create_info_struct(s.png);
-    if (s.info == nullptr)
-        return false;
-    if (setjmp(png_jmpbuf(s.png)) != 0)
-        return false;
-    png_set_read_fn(s.png, &cursor, &ReadData);
-    png_read_png(s.png, s.info, PNG_TRANSFORM_IDENTITY, nullptr);
-    return true;
+    if (rows)
+        png_read_png(s.png, s.info, PNG_TRANSFORM_IDENTITY, nullptr);
+    else
+        png_read_info(s.png, s.info);
+    return static_cast<std::uint64_t>(png_get_image_width(s.png, s.info)) * png_get_image_height(s.png, s.info) <=
+           kMaxPixels;
 }
 
 void FillPalette(png_structp png, png_infop info, std::vector<std::uint32_t>& palette)
@@ -238,12 +224,12 @@ void FillPalette(png_structp png, png_infop info, std::vector<std::uint32_t>& pa
 std::int32_t OpenIndexed(IndexedState& s, const void* data, std::uint64_t size)
 {
     ReadCursor probe{static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size};
-    const bool sane = ReadWhole(s, probe);
+    const bool sane = ReadIndexedFile(s, probe, false);
     ReleaseIndexed(s);
     if (!sane)
         return kInvalidData;
     ReadCursor cursor{static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size};
-    if (!ReadRows(s, cursor))
+    if (!ReadIndexedFile(s, cursor, true))
     {
         ReleaseIndexed(s);
         return kInvalidData;

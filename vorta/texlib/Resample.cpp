@@ -12,13 +12,6 @@ namespace texlib
 {
 namespace
 {
-bool Usable(const RawImagePtr& image)
-{
-    return image && image->GetFormat() == kFormatA8R8G8B8 && image->GetData() != nullptr && image->GetWidth() > 0 &&
-           image->GetHeight() > 0 &&
-           static_cast<std::uint64_t>(image->GetWidth()) * image->GetHeight() * 4 <= image->GetSize();
-}
-
 RawImagePtr Blank(std::int32_t format, std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel,
                   std::int32_t layers, bool bigEndian)
 {
@@ -141,7 +134,7 @@ bool PowerOfTwo(std::int32_t v)
 
 RawImagePtr ResizeImage(const RawImagePtr& image, std::int32_t width, std::int32_t height, std::int32_t method)
 {
-    if (!Usable(image) || width <= 0 || height <= 0 || static_cast<std::int64_t>(width) * height > 0x4000000)
+    if (!IsArgbImage(image) || width <= 0 || height <= 0 || static_cast<std::int64_t>(width) * height > 0x4000000)
         return RawImagePtr();
     if (method == 0)
         return Bilinear(*image, width, height);
@@ -159,7 +152,7 @@ Colour PackColor(const float rgba[4])
 
 RawImagePtr HalveImage(const RawImagePtr& image, std::int32_t filter)
 {
-    if (!Usable(image) || !PowerOfTwo(image->GetWidth()) || !PowerOfTwo(image->GetHeight()) ||
+    if (!IsArgbImage(image) || !PowerOfTwo(image->GetWidth()) || !PowerOfTwo(image->GetHeight()) ||
         image->GetWidth() < 8 || image->GetHeight() < 8)
         return RawImagePtr();
     const RawImage& s = *image;
@@ -248,7 +241,7 @@ RawImagePtr HalveImage(const RawImagePtr& image, std::int32_t filter)
 
 RawImagePtr ToPacked6666(const RawImagePtr& image)
 {
-    if (!Usable(image) || static_cast<std::int64_t>(image->GetWidth()) * image->GetHeight() > 0x4000000)
+    if (!IsArgbImage(image) || static_cast<std::int64_t>(image->GetWidth()) * image->GetHeight() > 0x4000000)
         return RawImagePtr();
     RawImagePtr out = Blank(kFormatRgba6666, image->GetWidth(), image->GetHeight(), 3, 1, false);
     if (!out)
@@ -337,7 +330,7 @@ void ColorAdjust::Apply(const RawImagePtr& destination, const RawImagePtr& sourc
 {
     if (!destination || !source || destination->GetSize() != source->GetSize() ||
         destination->GetWidth() != source->GetWidth() || destination->GetHeight() != source->GetHeight() ||
-        destination->GetFormat() != source->GetFormat() || !Usable(source) || !Usable(destination))
+        destination->GetFormat() != source->GetFormat() || !IsArgbImage(source) || !IsArgbImage(destination))
         return;
     const ImageCanvas reader(source);
     ImageCanvas writer(destination);

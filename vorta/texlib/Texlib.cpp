@@ -132,6 +132,13 @@ bool RawImage::IsValid() const
            m_pitch != 0;
 }
 
+bool IsArgbImage(const RawImagePtr& image)
+{
+    return image && image->GetFormat() == kFormatA8R8G8B8 && image->GetData() != nullptr && image->GetWidth() > 0 &&
+           image->GetHeight() > 0 &&
+           static_cast<std::uint64_t>(image->GetWidth()) * image->GetHeight() * 4 <= image->GetSize();
+}
+
 // ---- TextureSet ------------------------------------------------------------------------------------
 RawImagePtr TextureSet::GetImage(std::uint32_t key) const
 {

@@ -107,6 +107,10 @@ constexpr std::uint32_t SurfaceKey(std::uint32_t face, std::uint32_t slice, std:
     return face | slice << 8 | level << 16;
 }
 
+// A format-2 image with a buffer of at least width x height words: what the canvas and the image
+// operations work on.
+bool IsArgbImage(const RawImagePtr& image);
+
 class TextureSet
 {
 public:

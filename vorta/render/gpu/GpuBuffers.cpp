@@ -1,4 +1,6 @@
 // Command buffers, vertex and index buffers, vertex declarations and shader pairs.
+#include <type_traits>
+
 #include "platform/Time.h"
 #include "vorta/render/gpu/GpuInternal.h"
 
@@ -8,35 +10,6 @@ namespace gpu
 {
 namespace
 {
-template <class Entry> std::int32_t AddRef(Pool<Entry>& pool, gpu_handle h)
-{
-    SpinGuard guard(pool.lock);
-    Entry* e = pool.Find(h);
-    return e == nullptr ? -1 : RaiseCount(e->refs);
-}
-
-// Release: at 0 the entry waits for collection and the destroy event (when given) is posted.
-template <class Entry>
-std::int32_t ReleaseEntry(Pool<Entry>& pool, gpu_handle h, std::int32_t destroyOp, std::uint8_t followUp)
-{
-    SpinAcquire(pool.lock);
-    Entry* e = pool.Find(h);
-    if (e == nullptr)
-    {
-        SpinRelease(pool.lock);
-        return -1;
-    }
-    const std::int32_t left = DropCount(e->refs);
-    if (left == 0)
-    {
-        pool.RetireLocked(*e);
-        if (destroyOp >= 0)
-            PostEvent(pool.kind, followUp, h, static_cast<std::uint16_t>(destroyOp), nullptr, 0);
-    }
-    SpinRelease(pool.lock);
-    return left;
-}
-
 template <class Entry> void PostUpload(Entry& e, std::uint32_t kind, bool dynamic)
 {
     gpu_memblock_addref(e.memory);
@@ -98,79 +71,104 @@ void EndCommandPool()
 
 void CollectCommandBuffers()
 {
-    State& s = S();
-    SpinGuard guard(s.cmdbufs.lock);
-    for (std::int32_t i = s.cmdbufs.lists[2].first; i >= 0;)
-    {
-        CmdBuf& b = s.cmdbufs.entries[i];
-        i = b.next;
-        gpu_memblock_release(b.memory);
-        s.cmdbufs.FreeLocked(b);
-    }
+    CollectPending(
+        S().cmdbufs, [](const CmdBuf&) { return true; }, [](CmdBuf& b) { gpu_memblock_release(b.memory); });
 }
 
-// ---- Vertex buffers ----------------------------------------------------------------------------
-bool StartVertexPool(std::uint32_t slots)
+// ---- Vertex and index buffers ---------------------------------------------------------------
+namespace
 {
-    State& s = S();
-    if (!s.vbs.Start(GPU_KIND_VERTEXBUFFER, slots))
+// What differs between the two kinds of buffer: the pool, the placeholder and the creation call.
+template <class Entry, class Object> struct BufferKind;
+
+template <> struct BufferKind<VertexBuffer, pg::VertexBuffer>
+{
+    static Pool<VertexBuffer>& Entries() { return S().vbs; }
+    static pg::VertexBuffer*& Placeholder() { return S().placeholderVb; }
+    static pg::Result Create(pg::Device* d, const VertexBuffer& e, pg::VertexBuffer** out)
+    {
+        return d->CreateVertexBuffer(e.size, e.usage, 0, e.pool, out);
+    }
+    static pg::Result CreatePlaceholder(pg::Device* d, pg::VertexBuffer** out)
+    {
+        return d->CreateVertexBuffer(1, 0, 0, pg::kPoolManaged, out);
+    }
+    static constexpr std::uint32_t kKind = GPU_KIND_VERTEXBUFFER;
+    static constexpr std::uint32_t kDynamicFlag = 4;
+};
+
+template <> struct BufferKind<IndexBuffer, pg::IndexBuffer>
+{
+    static Pool<IndexBuffer>& Entries() { return S().ibs; }
+    static pg::IndexBuffer*& Placeholder() { return S().placeholderIb; }
+    static pg::Result Create(pg::Device* d, const IndexBuffer& e, pg::IndexBuffer** out)
+    {
+        return d->CreateIndexBuffer(e.size, e.usage, e.format, e.pool, out);
+    }
+    static pg::Result CreatePlaceholder(pg::Device* d, pg::IndexBuffer** out)
+    {
+        return d->CreateIndexBuffer(32, 0, pg::fmt::kIndex16, pg::kPoolManaged, out);
+    }
+    static constexpr std::uint32_t kKind = GPU_KIND_INDEXBUFFER;
+    static constexpr std::uint32_t kDynamicFlag = 8;
+};
+
+using VertexKind = BufferKind<VertexBuffer, pg::VertexBuffer>;
+using IndexKind = BufferKind<IndexBuffer, pg::IndexBuffer>;
+
+template <class K> bool StartBufferPool(std::uint32_t slots)
+{
+    if (!K::Entries().Start(K::kKind, slots))
         return false;
     OwnDevice();
-    if (s.device->CreateVertexBuffer(1, 0, 0, pg::kPoolManaged, &s.placeholderVb) != pg::kOk)
-        s.placeholderVb = nullptr;
+    if (K::CreatePlaceholder(S().device, &K::Placeholder()) != pg::kOk)
+        K::Placeholder() = nullptr;
     DisownDevice();
     return true;
 }
 
-void EndVertexPool()
+template <class K> void EndBufferPool()
 {
-    State& s = S();
+    auto& pool = K::Entries();
     OwnDevice();
-    for (std::uint32_t i = 0; s.vbs.Started() && i < s.vbs.capacity; ++i)
+    for (std::uint32_t i = 0; pool.Started() && i < pool.capacity; ++i)
     {
-        VertexBuffer& b = s.vbs.entries[i];
+        auto& b = pool.entries[i];
         if (b.list != 0 && b.memory != 0)
             gpu_memblock_release(b.memory);
         if (b.object != nullptr)
             b.object->Release();
     }
-    if (s.placeholderVb != nullptr)
-        s.placeholderVb->Release();
-    s.placeholderVb = nullptr;
+    if (K::Placeholder() != nullptr)
+        K::Placeholder()->Release();
+    K::Placeholder() = nullptr;
     DisownDevice();
-    s.vbs.End();
+    pool.End();
 }
 
-void CollectVertexBuffers()
+template <class K> void CollectBuffers()
 {
-    State& s = S();
-    SpinGuard guard(s.vbs.lock);
-    for (std::int32_t i = s.vbs.lists[2].first; i >= 0;)
-    {
-        VertexBuffer& b = s.vbs.entries[i];
-        i = b.next;
-        if (b.object != nullptr)
-            continue;
-        gpu_memblock_release(b.memory);
-        s.vbs.FreeLocked(b);
-    }
+    using Entry = std::remove_reference_t<decltype(K::Entries().entries[0])>;
+    CollectPending(
+        K::Entries(), [](const Entry& e) { return e.object == nullptr; },
+        [](Entry& e) { gpu_memblock_release(e.memory); });
 }
 
-void HandleVertexBuffer(pg::Device* d, gpu_handle h, std::uint16_t op, const void* payload, std::uint32_t,
-                        bool reset)
+template <class K, class Entry, class Object>
+void HandleBuffer(pg::Device* d, gpu_handle h, std::uint16_t op, const void* payload, bool reset)
 {
-    State& s = S();
+    auto& pool = K::Entries();
     switch (op)
     {
     case 0:
     {
-        VertexBuffer* e = s.vbs.Find(h);
+        Entry* e = pool.Find(h);
         if (e == nullptr)
             return;
-        pg::VertexBuffer* object = nullptr;
-        if (d->CreateVertexBuffer(e->size, e->usage, 0, e->pool, &object) != pg::kOk || object == nullptr)
+        Object* object = nullptr;
+        if (K::Create(d, *e, &object) != pg::kOk || object == nullptr)
         {
-            object = s.placeholderVb;
+            object = K::Placeholder();
             if (object != nullptr)
                 object->AddRef();
             e->placeholder = true;
@@ -181,21 +179,126 @@ void HandleVertexBuffer(pg::Device* d, gpu_handle h, std::uint16_t op, const voi
         break;
     }
     case 1:
-        UploadBuffer<VertexBuffer, pg::VertexBuffer>(s.vbs, h, payload, reset, s.placeholderVb);
+        UploadBuffer<Entry, Object>(pool, h, payload, reset, K::Placeholder());
         break;
     case 2:
-    {
-        VertexBuffer* e = s.vbs.FindCleared(h);
-        if (e != nullptr && e->object != nullptr)
+        if (Entry* e = pool.FindCleared(h); e != nullptr && e->object != nullptr)
         {
             e->object->Release();
             e->object = nullptr;
         }
         break;
-    }
     default:
         break;
     }
+}
+
+template <class K> void* MapBuffer(gpu_handle buffer, std::uint32_t mode, std::uint32_t offset, std::uint32_t length)
+{
+    auto& pool = K::Entries();
+    SpinAcquire(pool.lock);
+    auto* e = pool.Find(buffer);
+    if (e == nullptr)
+    {
+        SpinRelease(pool.lock);
+        return nullptr;
+    }
+    RaiseCount(e->refs);
+    bool expected = false;
+    while (!e->mapped.compare_exchange_weak(expected, true))
+    {
+        expected = false;
+        SpinRelease(pool.lock);
+        platform::Sleep(0);
+        SpinAcquire(pool.lock);
+    }
+    const gpu_handle memory = e->memory;
+    SpinRelease(pool.lock);
+    return gpu_memblock_map(memory, mode, offset, length);
+}
+
+template <class K> std::int32_t ReleaseBuffer(gpu_handle buffer)
+{
+    auto& pool = K::Entries();
+    std::uint8_t followUp = 0;
+    {
+        SpinGuard guard(pool.lock);
+        if (auto* e = pool.Find(buffer))
+            followUp = (e->flags & K::kDynamicFlag) != 0 ? 2 : 0;
+    }
+    return ReleaseEntry(pool, buffer, 2, followUp);
+}
+
+template <class K> void UnmapBuffer(gpu_handle buffer)
+{
+    auto& pool = K::Entries();
+    SpinAcquire(pool.lock);
+    auto* e = pool.Find(buffer);
+    if (e == nullptr || !e->mapped.load())
+    {
+        SpinRelease(pool.lock);
+        return;
+    }
+    e->mapped.store(false);
+    gpu_memblock_unmap(e->memory);
+    PostUpload(*e, K::kKind, (e->flags & K::kDynamicFlag) != 0);
+    SpinRelease(pool.lock);
+    ReleaseBuffer<K>(buffer);
+}
+
+template <class K> std::uint32_t BufferSize(gpu_handle buffer)
+{
+    auto& pool = K::Entries();
+    SpinGuard guard(pool.lock);
+    auto* e = pool.Find(buffer);
+    return e != nullptr ? e->size : 0;
+}
+
+// Takes an entry for a filled copy and posts its create event (and its upload).
+template <class K, class Fill>
+gpu_handle NewBuffer(gpu_handle memory, std::uint32_t flags, std::uint32_t size, bool uploadNow, Fill fill)
+{
+    auto& pool = K::Entries();
+    auto* e = TakeEntry(pool);
+    if (e == nullptr)
+    {
+        SpinRelease(pool.lock);
+        gpu_memblock_release(memory);
+        return 0;
+    }
+    const bool dynamic = (flags & K::kDynamicFlag) != 0;
+    e->flags = flags;
+    e->size = size;
+    e->memory = memory;
+    fill(*e);
+    const gpu_handle h = e->handle.load();
+    PostEvent(K::kKind, dynamic ? 1 : 0, h, 0, nullptr, 0);
+    if (uploadNow)
+        PostUpload(*e, K::kKind, dynamic);
+    SpinRelease(pool.lock);
+    return h;
+}
+} // namespace
+
+bool StartVertexPool(std::uint32_t slots)
+{
+    return StartBufferPool<VertexKind>(slots);
+}
+
+void EndVertexPool()
+{
+    EndBufferPool<VertexKind>();
+}
+
+void CollectVertexBuffers()
+{
+    CollectBuffers<VertexKind>();
+}
+
+void HandleVertexBuffer(pg::Device* d, gpu_handle h, std::uint16_t op, const void* payload, std::uint32_t,
+                        bool reset)
+{
+    HandleBuffer<VertexKind, VertexBuffer, pg::VertexBuffer>(d, h, op, payload, reset);
 }
 
 pg::VertexBuffer* ExecVertexBuffer(gpu_handle h, std::uint32_t* size, bool* placeholder)
@@ -208,93 +311,25 @@ pg::VertexBuffer* ExecVertexBuffer(gpu_handle h, std::uint32_t* size, bool* plac
     return e->object;
 }
 
-// ---- Index buffers -----------------------------------------------------------------------------
 bool StartIndexPool(std::uint32_t slots)
 {
-    State& s = S();
-    if (!s.ibs.Start(GPU_KIND_INDEXBUFFER, slots))
-        return false;
-    OwnDevice();
-    if (s.device->CreateIndexBuffer(32, 0, pg::fmt::kIndex16, pg::kPoolManaged, &s.placeholderIb) != pg::kOk)
-        s.placeholderIb = nullptr;
-    DisownDevice();
-    return true;
+    return StartBufferPool<IndexKind>(slots);
 }
 
 void EndIndexPool()
 {
-    State& s = S();
-    OwnDevice();
-    for (std::uint32_t i = 0; s.ibs.Started() && i < s.ibs.capacity; ++i)
-    {
-        IndexBuffer& b = s.ibs.entries[i];
-        if (b.list != 0 && b.memory != 0)
-            gpu_memblock_release(b.memory);
-        if (b.object != nullptr)
-            b.object->Release();
-    }
-    if (s.placeholderIb != nullptr)
-        s.placeholderIb->Release();
-    s.placeholderIb = nullptr;
-    DisownDevice();
-    s.ibs.End();
+    EndBufferPool<IndexKind>();
 }
 
 void CollectIndexBuffers()
 {
-    State& s = S();
-    SpinGuard guard(s.ibs.lock);
-    for (std::int32_t i = s.ibs.lists[2].first; i >= 0;)
-    {
-        IndexBuffer& b = s.ibs.entries[i];
-        i = b.next;
-        if (b.object != nullptr)
-            continue;
-        gpu_memblock_release(b.memory);
-        s.ibs.FreeLocked(b);
-    }
+    CollectBuffers<IndexKind>();
 }
 
 void HandleIndexBuffer(pg::Device* d, gpu_handle h, std::uint16_t op, const void* payload, std::uint32_t,
                        bool reset)
 {
-    State& s = S();
-    switch (op)
-    {
-    case 0:
-    {
-        IndexBuffer* e = s.ibs.Find(h);
-        if (e == nullptr)
-            return;
-        pg::IndexBuffer* object = nullptr;
-        if (d->CreateIndexBuffer(e->size, e->usage, e->format, e->pool, &object) != pg::kOk || object == nullptr)
-        {
-            object = s.placeholderIb;
-            if (object != nullptr)
-                object->AddRef();
-            e->placeholder = true;
-        }
-        else
-            e->placeholder = false;
-        e->object = object;
-        break;
-    }
-    case 1:
-        UploadBuffer<IndexBuffer, pg::IndexBuffer>(s.ibs, h, payload, reset, s.placeholderIb);
-        break;
-    case 2:
-    {
-        IndexBuffer* e = s.ibs.FindCleared(h);
-        if (e != nullptr && e->object != nullptr)
-        {
-            e->object->Release();
-            e->object = nullptr;
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    HandleBuffer<IndexKind, IndexBuffer, pg::IndexBuffer>(d, h, op, payload, reset);
 }
 
 pg::IndexBuffer* ExecIndexBuffer(gpu_handle h, bool* placeholder)
@@ -330,17 +365,9 @@ void EndDeclarationPool()
 
 void CollectDeclarations()
 {
-    State& s = S();
-    SpinGuard guard(s.decls.lock);
-    for (std::int32_t i = s.decls.lists[2].first; i >= 0;)
-    {
-        Declaration& e = s.decls.entries[i];
-        i = e.next;
-        if (e.object != nullptr)
-            continue;
-        gpu_memblock_release(e.memory);
-        s.decls.FreeLocked(e);
-    }
+    CollectPending(
+        S().decls, [](const Declaration& e) { return e.object == nullptr; },
+        [](Declaration& e) { gpu_memblock_release(e.memory); });
 }
 
 void HandleDeclaration(pg::Device* d, gpu_handle h, std::uint16_t op, const void*, std::uint32_t, bool)
@@ -407,20 +434,14 @@ void EndShaderPool()
 
 void CollectShaders()
 {
-    State& s = S();
-    SpinGuard guard(s.shaders.lock);
-    for (std::int32_t i = s.shaders.lists[2].first; i >= 0;)
-    {
-        ShaderPair& e = s.shaders.entries[i];
-        i = e.next;
-        if (e.vs != nullptr || e.ps != nullptr)
-            continue;
-        if (e.vsCode != 0)
-            gpu_memblock_release(e.vsCode);
-        if (e.psCode != 0)
-            gpu_memblock_release(e.psCode);
-        s.shaders.FreeLocked(e);
-    }
+    CollectPending(
+        S().shaders, [](const ShaderPair& e) { return e.vs == nullptr && e.ps == nullptr; },
+        [](ShaderPair& e) {
+            if (e.vsCode != 0)
+                gpu_memblock_release(e.vsCode);
+            if (e.psCode != 0)
+                gpu_memblock_release(e.psCode);
+        });
 }
 
 void HandleShader(pg::Device* d, gpu_handle h, std::uint16_t op, const void*, std::uint32_t, bool)
@@ -540,81 +561,45 @@ std::uint32_t gpu_cmdbuf_length(gpu_handle buffer)
     return b != nullptr ? b->length : 0;
 }
 
-// ---- Vertex buffers ----------------------------------------------------------------------------------
-gpu_handle gpu_vertexbuffer_create(std::uint32_t size, std::uint32_t flags, const void* data)
+// ---- Vertex and index buffers --------------------------------------------------------------------
+namespace
 {
-    State& s = S();
-    if (!s.vbs.Started())
-        return 0;
-    const gpu_handle memory = gpu_memblock_create(size, GPU_MEM_VERTEX, 16);
-    if (memory == 0)
-        return 0;
-    if (data != nullptr)
+// The copy of a buffer, filled from the initial data when there is some.
+gpu_handle CopyOf(std::uint32_t size, std::uint32_t category, std::uint32_t alignment, const void* data,
+                  std::uint32_t mode)
+{
+    const gpu_handle memory = gpu_memblock_create(size, category, alignment);
+    if (memory != 0 && data != nullptr)
     {
-        void* copy = gpu_memblock_map(memory, pg::kLockNoOverwrite, 0, 0);
+        void* copy = gpu_memblock_map(memory, mode, 0, 0);
         std::memcpy(copy, data, size);
         gpu_memblock_unmap(memory);
     }
-    VertexBuffer* e = TakeEntry(s.vbs);
-    if (e == nullptr)
-    {
-        SpinRelease(s.vbs.lock);
-        gpu_memblock_release(memory);
+    return memory;
+}
+} // namespace
+
+gpu_handle gpu_vertexbuffer_create(std::uint32_t size, std::uint32_t flags, const void* data)
+{
+    if (!S().vbs.Started())
         return 0;
-    }
-    const bool dynamic = (flags & 4) != 0;
-    e->flags = flags;
-    e->size = size;
-    e->memory = memory;
-    e->usage = ((flags & 1) != 0 ? 0u : pg::kUsageWriteOnly) | (dynamic ? pg::kUsageDynamic : 0u);
-    e->pool = (flags & 2) != 0 ? pg::kPoolDefault : pg::kPoolManaged;
-    const gpu_handle h = e->handle.load();
-    PostEvent(GPU_KIND_VERTEXBUFFER, dynamic ? 1 : 0, h, 0, nullptr, 0);
-    if (data != nullptr)
-        PostUpload(*e, GPU_KIND_VERTEXBUFFER, dynamic);
-    SpinRelease(s.vbs.lock);
-    return h;
+    const gpu_handle memory = CopyOf(size, GPU_MEM_VERTEX, 16, data, pg::kLockNoOverwrite);
+    if (memory == 0)
+        return 0;
+    return NewBuffer<VertexKind>(memory, flags, size, data != nullptr, [flags](VertexBuffer& e) {
+        e.usage = ((flags & 1) != 0 ? 0u : pg::kUsageWriteOnly) | ((flags & 4) != 0 ? pg::kUsageDynamic : 0u);
+        e.pool = (flags & 2) != 0 ? pg::kPoolDefault : pg::kPoolManaged;
+    });
 }
 
 void* gpu_vertexbuffer_map(gpu_handle buffer, std::uint32_t mode, std::uint32_t offset, std::uint32_t length)
 {
-    State& s = S();
-    SpinAcquire(s.vbs.lock);
-    VertexBuffer* e = s.vbs.Find(buffer);
-    if (e == nullptr)
-    {
-        SpinRelease(s.vbs.lock);
-        return nullptr;
-    }
-    RaiseCount(e->refs);
-    bool expected = false;
-    while (!e->mapped.compare_exchange_weak(expected, true))
-    {
-        expected = false;
-        SpinRelease(s.vbs.lock);
-        platform::Sleep(0);
-        SpinAcquire(s.vbs.lock);
-    }
-    const gpu_handle memory = e->memory;
-    SpinRelease(s.vbs.lock);
-    return gpu_memblock_map(memory, mode, offset, length);
+    return MapBuffer<VertexKind>(buffer, mode, offset, length);
 }
 
 void gpu_vertexbuffer_unmap(gpu_handle buffer)
 {
-    State& s = S();
-    SpinAcquire(s.vbs.lock);
-    VertexBuffer* e = s.vbs.Find(buffer);
-    if (e == nullptr || !e->mapped.load())
-    {
-        SpinRelease(s.vbs.lock);
-        return;
-    }
-    e->mapped.store(false);
-    gpu_memblock_unmap(e->memory);
-    PostUpload(*e, GPU_KIND_VERTEXBUFFER, (e->flags & 4) != 0);
-    SpinRelease(s.vbs.lock);
-    gpu_vertexbuffer_release(buffer);
+    UnmapBuffer<VertexKind>(buffer);
 }
 
 std::int32_t gpu_vertexbuffer_addref(gpu_handle buffer)
@@ -624,101 +609,37 @@ std::int32_t gpu_vertexbuffer_addref(gpu_handle buffer)
 
 std::int32_t gpu_vertexbuffer_release(gpu_handle buffer)
 {
-    State& s = S();
-    std::uint8_t followUp = 0;
-    {
-        SpinGuard guard(s.vbs.lock);
-        if (VertexBuffer* e = s.vbs.Find(buffer))
-            followUp = (e->flags & 4) != 0 ? 2 : 0;
-    }
-    return ReleaseEntry(s.vbs, buffer, 2, followUp);
+    return ReleaseBuffer<VertexKind>(buffer);
 }
 
 std::uint32_t gpu_vertexbuffer_size(gpu_handle buffer)
 {
-    State& s = S();
-    SpinGuard guard(s.vbs.lock);
-    VertexBuffer* e = s.vbs.Find(buffer);
-    return e != nullptr ? e->size : 0;
+    return BufferSize<VertexKind>(buffer);
 }
 
-// ---- Index buffers -----------------------------------------------------------------------------------
 gpu_handle gpu_indexbuffer_create(std::uint32_t indexCount, std::uint32_t flags, const void* data)
 {
-    State& s = S();
-    if (!s.ibs.Started())
+    if (!S().ibs.Started())
         return 0;
     const std::uint32_t size = indexCount * ((flags & 1) != 0 ? 4 : 2);
-    const gpu_handle memory = gpu_memblock_create(size, GPU_MEM_INDEX, 4);
+    const gpu_handle memory = CopyOf(size, GPU_MEM_INDEX, 4, data, 0);
     if (memory == 0)
         return 0;
-    if (data != nullptr)
-    {
-        void* copy = gpu_memblock_map(memory, 0, 0, 0);
-        std::memcpy(copy, data, size);
-        gpu_memblock_unmap(memory);
-    }
-    IndexBuffer* e = TakeEntry(s.ibs);
-    if (e == nullptr)
-    {
-        SpinRelease(s.ibs.lock);
-        gpu_memblock_release(memory);
-        return 0;
-    }
-    const bool dynamic = (flags & 8) != 0;
-    e->flags = flags;
-    e->size = size;
-    e->memory = memory;
-    e->format = (flags & 1) != 0 ? pg::fmt::kIndex32 : pg::fmt::kIndex16;
-    e->usage = ((flags & 2) != 0 ? 0u : pg::kUsageWriteOnly) | (dynamic ? pg::kUsageDynamic : 0u);
-    e->pool = (flags & 4) != 0 ? pg::kPoolDefault : pg::kPoolManaged;
-    const gpu_handle h = e->handle.load();
-    PostEvent(GPU_KIND_INDEXBUFFER, dynamic ? 1 : 0, h, 0, nullptr, 0);
-    if (data != nullptr)
-        PostUpload(*e, GPU_KIND_INDEXBUFFER, dynamic);
-    SpinRelease(s.ibs.lock);
-    return h;
+    return NewBuffer<IndexKind>(memory, flags, size, data != nullptr, [flags](IndexBuffer& e) {
+        e.format = (flags & 1) != 0 ? pg::fmt::kIndex32 : pg::fmt::kIndex16;
+        e.usage = ((flags & 2) != 0 ? 0u : pg::kUsageWriteOnly) | ((flags & 8) != 0 ? pg::kUsageDynamic : 0u);
+        e.pool = (flags & 4) != 0 ? pg::kPoolDefault : pg::kPoolManaged;
+    });
 }
 
 void* gpu_indexbuffer_map(gpu_handle buffer, std::uint32_t mode)
 {
-    State& s = S();
-    SpinAcquire(s.ibs.lock);
-    IndexBuffer* e = s.ibs.Find(buffer);
-    if (e == nullptr)
-    {
-        SpinRelease(s.ibs.lock);
-        return nullptr;
-    }
-    RaiseCount(e->refs);
-    bool expected = false;
-    while (!e->mapped.compare_exchange_weak(expected, true))
-    {
-        expected = false;
-        SpinRelease(s.ibs.lock);
-        platform::Sleep(0);
-        SpinAcquire(s.ibs.lock);
-    }
-    const gpu_handle memory = e->memory;
-    SpinRelease(s.ibs.lock);
-    return gpu_memblock_map(memory, mode, 0, 0);
+    return MapBuffer<IndexKind>(buffer, mode, 0, 0);
 }
 
 void gpu_indexbuffer_unmap(gpu_handle buffer)
 {
-    State& s = S();
-    SpinAcquire(s.ibs.lock);
-    IndexBuffer* e = s.ibs.Find(buffer);
-    if (e == nullptr || !e->mapped.load())
-    {
-        SpinRelease(s.ibs.lock);
-        return;
-    }
-    e->mapped.store(false);
-    gpu_memblock_unmap(e->memory);
-    PostUpload(*e, GPU_KIND_INDEXBUFFER, (e->flags & 8) != 0);
-    SpinRelease(s.ibs.lock);
-    gpu_indexbuffer_release(buffer);
+    UnmapBuffer<IndexKind>(buffer);
 }
 
 std::int32_t gpu_indexbuffer_addref(gpu_handle buffer)
@@ -728,22 +649,12 @@ std::int32_t gpu_indexbuffer_addref(gpu_handle buffer)
 
 std::int32_t gpu_indexbuffer_release(gpu_handle buffer)
 {
-    State& s = S();
-    std::uint8_t followUp = 0;
-    {
-        SpinGuard guard(s.ibs.lock);
-        if (IndexBuffer* e = s.ibs.Find(buffer))
-            followUp = (e->flags & 8) != 0 ? 2 : 0;
-    }
-    return ReleaseEntry(s.ibs, buffer, 2, followUp);
+    return ReleaseBuffer<IndexKind>(buffer);
 }
 
 std::uint32_t gpu_indexbuffer_size(gpu_handle buffer)
 {
-    State& s = S();
-    SpinGuard guard(s.ibs.lock);
-    IndexBuffer* e = s.ibs.Find(buffer);
-    return e != nullptr ? e->size : 0;
+    return BufferSize<IndexKind>(buffer);
 }
 
 std::uint32_t gpu_indexbuffer_format(gpu_handle buffer)

@@ -127,17 +127,13 @@ void EndMemoryPool()
 
 void CollectMemory()
 {
-    State& s = S();
-    SpinGuard guard(s.memory.lock);
-    for (std::int32_t i = s.memory.lists[2].first; i >= 0;)
-    {
-        MemBlock& b = s.memory.entries[i];
-        i = b.next;
-        Free(b.base);
-        s.categoryBytes[b.category] -= b.size;
-        s.categoryBlocks[b.category] -= 1;
-        s.memory.FreeLocked(b);
-    }
+    CollectPending(
+        S().memory, [](const MemBlock&) { return true; },
+        [](MemBlock& b) {
+            Free(b.base);
+            S().categoryBytes[b.category] -= b.size;
+            S().categoryBlocks[b.category] -= 1;
+        });
 }
 } // namespace gpu
 } // namespace vorta
@@ -403,29 +399,12 @@ void Dispatch(pg::Device* device, EventBuffer& buffer)
         std::memcpy(&header, p, sizeof header);
         const std::uint32_t length = header.size - sizeof header;
         const void* payload = length != 0 ? p + sizeof header : nullptr;
-        switch (header.kind)
-        {
-        case GPU_KIND_RENDERTARGET:
-            HandleTarget(device, header.handle, header.op, payload, length, q.resetPhase);
-            break;
-        case GPU_KIND_VERTEXBUFFER:
-            HandleVertexBuffer(device, header.handle, header.op, payload, length, q.resetPhase);
-            break;
-        case GPU_KIND_INDEXBUFFER:
-            HandleIndexBuffer(device, header.handle, header.op, payload, length, q.resetPhase);
-            break;
-        case GPU_KIND_DECLARATION:
-            HandleDeclaration(device, header.handle, header.op, payload, length, q.resetPhase);
-            break;
-        case GPU_KIND_SHADER:
-            HandleShader(device, header.handle, header.op, payload, length, q.resetPhase);
-            break;
-        case GPU_KIND_TEXTURE:
-            HandleTexture(device, header.handle, header.op, payload, length, q.resetPhase);
-            break;
-        default:
-            break;
-        }
+        using Handler = void (*)(pg::Device*, gpu_handle, std::uint16_t, const void*, std::uint32_t, bool);
+        static const Handler kHandlers[GPU_KIND_TEXTURE + 1] = {nullptr,          nullptr,           &HandleTarget,
+                                                                &HandleVertexBuffer, &HandleIndexBuffer,
+                                                                &HandleDeclaration, &HandleShader, &HandleTexture};
+        if (header.kind <= GPU_KIND_TEXTURE && kHandlers[header.kind] != nullptr)
+            kHandlers[header.kind](device, header.handle, header.op, payload, length, q.resetPhase);
         if (header.followUp == 1)
             Track(header.kind, header.handle);
         else if (header.followUp == 2)

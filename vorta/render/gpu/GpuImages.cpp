@@ -116,17 +116,6 @@ std::uint64_t TargetBytes(std::uint32_t format, std::uint32_t w, std::uint32_t h
     return bytes;
 }
 
-std::uint32_t FullChain(std::uint32_t w, std::uint32_t h, std::uint32_t d = 1)
-{
-    std::uint32_t levels = 1;
-    while (w > 1 || h > 1 || d > 1)
-    {
-        w = std::max(1u, w / 2), h = std::max(1u, h / 2), d = std::max(1u, d / 2);
-        ++levels;
-    }
-    return levels;
-}
-
 void DecodeSampler(TextureEntry& e)
 {
     const std::uint32_t f = e.flags;
@@ -168,7 +157,7 @@ gpu_handle NewTexture(std::uint8_t type, std::uint32_t w, std::uint32_t h, std::
     if (!s.textures.Started() || w == 0 || h == 0 || depth == 0 || w > 65535 || h > 65535)
         return 0;
     if (levels == 0)
-        levels = FullChain(w, h, type == 1 ? depth : 1);
+        levels = pg::FullMipChain(w, h, type == 1 ? depth : 1);
     const std::uint32_t faces = type == 2 ? 6 : 1;
     gpu_handle persistent = 0;
     if ((flags & GPU_TEX_PERSISTENT) != 0)
@@ -237,19 +226,13 @@ void EndTargetPool()
 
 void CollectTargets()
 {
-    State& s = S();
-    SpinGuard guard(s.targets.lock);
-    for (std::int32_t i = s.targets.lists[2].first; i >= 0;)
-    {
-        RenderTarget& e = s.targets.entries[i];
-        i = e.next;
-        bool released = e.texture == nullptr;
-        for (pg::Surface* surface : e.surfaces)
-            released = released && surface == nullptr;
-        if (!released)
-            continue;
-        s.targets.FreeLocked(e);
-    }
+    CollectPending(
+        S().targets,
+        [](const RenderTarget& e) {
+            return e.texture == nullptr &&
+                   std::all_of(std::begin(e.surfaces), std::end(e.surfaces), [](pg::Surface* s) { return s == nullptr; });
+        },
+        [](RenderTarget&) {});
 }
 
 void HandleTarget(pg::Device* d, gpu_handle h, std::uint16_t op, const void*, std::uint32_t, bool)
@@ -267,6 +250,24 @@ void HandleTarget(pg::Device* d, gpu_handle h, std::uint16_t op, const void*, st
     }
 }
 
+namespace
+{
+// A dynamic buffer loses its object and is created again and refilled from its copy.
+template <class Entry> void RecreateBuffer(Pool<Entry>& pool, gpu_handle handle)
+{
+    Entry* e = pool.Find(handle);
+    if (e == nullptr)
+        return;
+    if (e->object != nullptr)
+        e->object->Release();
+    e->object = nullptr;
+    PostEvent(pool.kind, 0, handle, 0, nullptr, 0);
+    gpu_memblock_addref(e->memory);
+    BufferUpload upload{nullptr, e->memory, e->size, 0, 0, pg::kLockDiscard};
+    PostEvent(pool.kind, 0, handle, 1, &upload, sizeof upload);
+}
+} // namespace
+
 void RecreateTracked(std::uint32_t kind, gpu_handle handle)
 {
     State& s = S();
@@ -280,28 +281,10 @@ void RecreateTracked(std::uint32_t kind, gpu_handle handle)
         }
         break;
     case GPU_KIND_VERTEXBUFFER:
-        if (VertexBuffer* e = s.vbs.Find(handle))
-        {
-            if (e->object != nullptr)
-                e->object->Release();
-            e->object = nullptr;
-            PostEvent(kind, 0, handle, 0, nullptr, 0);
-            gpu_memblock_addref(e->memory);
-            BufferUpload upload{nullptr, e->memory, e->size, 0, 0, pg::kLockDiscard};
-            PostEvent(kind, 0, handle, 1, &upload, sizeof upload);
-        }
+        RecreateBuffer(s.vbs, handle);
         break;
     case GPU_KIND_INDEXBUFFER:
-        if (IndexBuffer* e = s.ibs.Find(handle))
-        {
-            if (e->object != nullptr)
-                e->object->Release();
-            e->object = nullptr;
-            PostEvent(kind, 0, handle, 0, nullptr, 0);
-            gpu_memblock_addref(e->memory);
-            BufferUpload upload{nullptr, e->memory, e->size, 0, 0, pg::kLockDiscard};
-            PostEvent(kind, 0, handle, 1, &upload, sizeof upload);
-        }
+        RecreateBuffer(s.ibs, handle);
         break;
     case GPU_KIND_TEXTURE:
         if (TextureEntry* e = s.textures.Find(handle))
@@ -441,18 +424,12 @@ void EndTexturePool()
 
 void CollectTextures()
 {
-    State& s = S();
-    SpinGuard guard(s.textures.lock);
-    for (std::int32_t i = s.textures.lists[2].first; i >= 0;)
-    {
-        TextureEntry& e = s.textures.entries[i];
-        i = e.next;
-        if (e.object != nullptr)
-            continue;
-        if (e.persistentBlock != 0)
-            gpu_memblock_release(e.persistentBlock);
-        s.textures.FreeLocked(e);
-    }
+    CollectPending(
+        S().textures, [](const TextureEntry& e) { return e.object == nullptr; },
+        [](TextureEntry& e) {
+            if (e.persistentBlock != 0)
+                gpu_memblock_release(e.persistentBlock);
+        });
 }
 
 void HandleTexture(pg::Device* d, gpu_handle h, std::uint16_t op, const void* payload, std::uint32_t, bool reset)
@@ -712,27 +689,12 @@ gpu_handle gpu_rendertarget_create(std::uint32_t width, std::uint32_t height, st
 
 std::int32_t gpu_rendertarget_addref(gpu_handle target)
 {
-    State& s = S();
-    SpinGuard guard(s.targets.lock);
-    RenderTarget* e = s.targets.Find(target);
-    return e == nullptr ? -1 : RaiseCount(e->refs);
+    return AddRef(S().targets, target);
 }
 
 std::int32_t gpu_rendertarget_release(gpu_handle target)
 {
-    State& s = S();
-    SpinGuard guard(s.targets.lock);
-    RenderTarget* e = s.targets.Find(target);
-    if (e == nullptr)
-        return -1;
-    const std::int32_t left = DropCount(e->refs);
-    if (left == 0)
-    {
-        s.targetBytes -= e->bytes;
-        s.targets.RetireLocked(*e);
-        PostEvent(GPU_KIND_RENDERTARGET, 2, target, 1, nullptr, 0);
-    }
-    return left;
+    return ReleaseEntry(S().targets, target, 1, 2, [](RenderTarget& e) { S().targetBytes -= e.bytes; });
 }
 
 platform::gpu::Surface* gpu_rendertarget_surface(gpu_handle target, std::uint32_t level)
@@ -927,26 +889,19 @@ gpu_handle gpu_texture_create_from_rendertarget(gpu_handle target, std::uint32_t
 
 std::int32_t gpu_texture_addref(gpu_handle texture)
 {
-    State& s = S();
-    SpinGuard guard(s.textures.lock);
-    TextureEntry* e = s.textures.Find(texture);
-    return e == nullptr ? -1 : RaiseCount(e->refs);
+    return AddRef(S().textures, texture);
 }
 
 std::int32_t gpu_texture_release(gpu_handle texture)
 {
     State& s = S();
-    SpinGuard guard(s.textures.lock);
-    TextureEntry* e = s.textures.Find(texture);
-    if (e == nullptr)
-        return -1;
-    const std::int32_t left = DropCount(e->refs);
-    if (left == 0)
+    std::uint8_t followUp = 0;
     {
-        s.textures.RetireLocked(*e);
-        PostEvent(GPU_KIND_TEXTURE, e->alias != 0 ? 2 : 0, texture, 4, nullptr, 0);
+        SpinGuard guard(s.textures.lock);
+        if (TextureEntry* e = s.textures.Find(texture))
+            followUp = e->alias != 0 ? 2 : 0;
     }
-    return left;
+    return ReleaseEntry(s.textures, texture, 4, followUp);
 }
 
 namespace

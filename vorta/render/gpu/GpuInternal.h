@@ -190,6 +190,59 @@ template <class Entry> struct Pool
     }
 };
 
+// Under the pool's lock, frees the pending entries whose device object the destroy event has released.
+template <class Entry, class Released, class Free>
+void CollectPending(Pool<Entry>& pool, Released released, Free free)
+{
+    SpinGuard guard(pool.lock);
+    for (std::int32_t i = pool.lists[2].first; i >= 0;)
+    {
+        Entry& e = pool.entries[i];
+        i = e.next;
+        if (!released(e))
+            continue;
+        free(e);
+        pool.FreeLocked(e);
+    }
+}
+
+std::uint32_t PostEvent(std::uint32_t kind, std::uint8_t followUp, gpu_handle handle, std::uint16_t op,
+                        const void* payload, std::uint32_t length);
+
+// Adds a reference under the pool's lock; -1 for a handle that does not resolve.
+template <class Entry> std::int32_t AddRef(Pool<Entry>& pool, gpu_handle h)
+{
+    SpinGuard guard(pool.lock);
+    Entry* e = pool.Find(h);
+    return e == nullptr ? -1 : RaiseCount(e->refs);
+}
+
+// Drops a reference; at 0 the entry waits for collection, `retire` sees it first and the destroy
+// event (op >= 0) is posted. Answers the count left, -1 for a handle that does not resolve.
+template <class Entry, class Retire>
+std::int32_t ReleaseEntry(Pool<Entry>& pool, gpu_handle h, std::int32_t destroyOp, std::uint8_t followUp,
+                          Retire retire)
+{
+    SpinGuard guard(pool.lock);
+    Entry* e = pool.Find(h);
+    if (e == nullptr)
+        return -1;
+    const std::int32_t left = DropCount(e->refs);
+    if (left == 0)
+    {
+        retire(*e);
+        pool.RetireLocked(*e);
+        if (destroyOp >= 0)
+            PostEvent(pool.kind, followUp, h, static_cast<std::uint16_t>(destroyOp), nullptr, 0);
+    }
+    return left;
+}
+template <class Entry>
+std::int32_t ReleaseEntry(Pool<Entry>& pool, gpu_handle h, std::int32_t destroyOp, std::uint8_t followUp)
+{
+    return ReleaseEntry(pool, h, destroyOp, followUp, [](Entry&) {});
+}
+
 // Creation with one collection when the pool is empty.
 template <class Entry> Entry* TakeEntry(Pool<Entry>& pool);
 
