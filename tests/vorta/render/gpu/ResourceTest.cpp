@@ -1,8 +1,14 @@
 // Handles, pools, memory blocks, buffers, declarations, shader pairs, targets and textures.
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "GpuFixture.h"
+#include "vorta/texlib/Readers.h"
 
 namespace
 {
@@ -300,5 +306,43 @@ TEST_F(ResourceTest, AliasTexturesSampleTheirTarget)
     gpu_texture_release(alias);
     gpu_texture_release(alias);
     gpu_rendertarget_release(target);
+}
+} // namespace
+
+namespace
+{
+class SaveTest : public gputest::GpuTest
+{
+};
+
+TEST_F(SaveTest, ATextureSavesAsABitmapTheRightWayUp)
+{
+    namespace pg = platform::gpu;
+    const gpu_handle t = gpu_texture_create_2d(2, 2, 1, pg::fmt::kA8R8G8B8, 0);
+    const std::uint32_t texels[4] = {0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC};
+    const gpu_level_record record{8, 16, texels};
+    gpu_texture_write(t, 0, 1, 0, 1, &record);
+    Flush();
+    const std::string path = ::testing::TempDir() + "gpu_save_" + std::to_string(::getpid()) + ".bmp";
+    ASSERT_TRUE(gpu_texture_save(path.c_str(), 0, t));
+    EXPECT_FALSE(gpu_texture_save(path.c_str(), 0, 0x12347));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    vorta::texlib::BmpTextureReader reader;
+    vorta::texlib::TextureSet set;
+    ASSERT_EQ(reader.Read(&set, bytes.data(), bytes.size()), 0);
+    const vorta::texlib::RawImagePtr image = set.GetImage(0);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(std::memcmp(image->GetData(), texels, 16), 0) << "row 0 of the texture is the top row";
+    gpu_texture_release(t);
+}
+
+TEST(TexlibStartTest, StartAndEndAnswerZeroAndBalanceTheCompressionService)
+{
+    EXPECT_EQ(vorta::texlib::Start(), 0);
+    EXPECT_EQ(vorta::texlib::Start(), 0);
+    EXPECT_EQ(vorta::texlib::End(), 0);
+    EXPECT_EQ(vorta::texlib::End(), 0);
 }
 } // namespace
