@@ -22,13 +22,7 @@ struct Sequence
 
 float LowestY(Scene& scene, pp::Body* body, int steps)
 {
-    float lowest = body->GetPosition().y;
-    for (int i = 0; i < steps; ++i)
-    {
-        scene.Step();
-        lowest = std::fmin(lowest, body->GetPosition().y);
-    }
-    return lowest;
+    return std::fmin(body->GetPosition().y, scene.Lowest(steps, [body]() { return body->GetPosition().y; }));
 }
 } // namespace
 
