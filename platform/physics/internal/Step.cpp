@@ -310,6 +310,7 @@ struct StepScratch
     std::vector<std::uint32_t> order;
     std::vector<double> keys;
     std::vector<SweepItem> sweep;
+    std::vector<std::uint64_t> sweepActive; // ids of the bodies `order` was made for
     std::vector<std::pair<std::uint32_t, std::uint32_t>> candidates;
     std::vector<Pair> pairs;
     std::vector<ManifoldPoint> startPoints;
@@ -525,11 +526,15 @@ void BroadPhasePairs(WorldState& w, StepScratch& s)
     auto before = [&s](std::uint32_t x, std::uint32_t y)
     { return s.keys[x] < s.keys[y] || (s.keys[x] == s.keys[y] && x < y); };
 
-    // Start from last step's order (bodies barely move between steps, so it is nearly sorted),
-    // dropping bodies that left and appending new ones; a new axis starts afresh.
-    s.order.clear();
-    if (axis == w.sweepAxis)
+    // Start from last step's order, which bodies barely moving leave nearly sorted: as it stands
+    // when the bodies are the same (the usual case), else with the bodies that left dropped and new
+    // ones appended. A new axis starts afresh.
+    bool same = axis == w.sweepAxis && s.sweepActive.size() == n && s.order.size() == n;
+    for (std::uint32_t i = 0; i < n && same; ++i)
+        same = s.sweepActive[i] == s.active[i]->id;
+    if (!same && axis == w.sweepAxis)
     {
+        s.order.clear();
         std::vector<bool> placed(n, false);
         for (const std::uint64_t id : w.sweepIds)
         {
@@ -545,6 +550,17 @@ void BroadPhasePairs(WorldState& w, StepScratch& s)
         for (std::uint32_t i = 0; i < n; ++i)
             if (!placed[i])
                 s.order.push_back(i);
+    }
+    else if (!same)
+    {
+        s.order.clear();
+        for (std::uint32_t i = 0; i < n; ++i)
+            s.order.push_back(i);
+        std::sort(s.order.begin(), s.order.end(), before);
+    }
+    if (axis == w.sweepAxis)
+    {
+        // Nearly sorted already: insertion sort.
         for (std::size_t i = 1; i < s.order.size(); ++i)
         {
             const std::uint32_t item = s.order[i];
@@ -557,13 +573,10 @@ void BroadPhasePairs(WorldState& w, StepScratch& s)
             s.order[j] = item;
         }
     }
-    else
-    {
-        for (std::uint32_t i = 0; i < n; ++i)
-            s.order.push_back(i);
-        std::sort(s.order.begin(), s.order.end(), before);
-    }
     w.sweepAxis = axis;
+    s.sweepActive.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        s.sweepActive[i] = s.active[i]->id;
     w.sweepIds.resize(n);
     for (std::uint32_t i = 0; i < n; ++i)
         w.sweepIds[i] = s.active[s.order[i]]->id;
