@@ -1,5 +1,6 @@
 // "image": sample image files for the texture library's readers.
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "tools/datatool/Commands.h"
@@ -13,21 +14,12 @@ int WriteImage(int argc, char** argv)
         return 2;
     std::string text, error;
     if (!svtools::ReadSourceFile(argv[1], text))
-    {
-        std::fprintf(stderr, "sv_datatool: cannot read %s\n", argv[1]);
-        return 1;
-    }
+        return svtools::ReportFault("cannot read", argv[1], std::strerror(errno));
     std::vector<std::uint8_t> bytes;
     if (!svtools::WriteImageSample(text, bytes, error))
-    {
-        std::fprintf(stderr, "sv_datatool: %s: %s\n", argv[1], error.c_str());
-        return 1;
-    }
+        return svtools::ReportFault("bad source", argv[1], error);
     if (!svtools::WriteDataFile(argv[2], bytes))
-    {
-        std::fprintf(stderr, "sv_datatool: cannot write %s\n", argv[2]);
-        return 1;
-    }
+        return svtools::ReportFault("cannot write", argv[2], std::strerror(errno));
     return 0;
 }
 
