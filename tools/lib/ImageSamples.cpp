@@ -154,28 +154,37 @@ void WriteToVector(png_structp png, png_bytep data, png_size_t length)
     out->insert(out->end(), data, data + length);
 }
 
-bool WritePng(const Description& d, Bytes& out, std::string& error)
+struct PngShape
+{
+    int depth = 8;
+    int type = PNG_COLOR_TYPE_RGB_ALPHA;
+    int channels = 4;
+};
+
+bool ShapeOf(const Description& d, PngShape& shape, std::string& error)
 {
     const std::string colour = d.Word("colour", "rgba");
-    const int depth = static_cast<int>(d.Number("depth", 8));
-    int type = PNG_COLOR_TYPE_RGB_ALPHA, channels = 4;
+    shape.depth = static_cast<int>(d.Number("depth", 8));
     if (colour == "rgb")
-        type = PNG_COLOR_TYPE_RGB, channels = 3;
+        shape.type = PNG_COLOR_TYPE_RGB, shape.channels = 3;
     else if (colour == "grey")
-        type = PNG_COLOR_TYPE_GRAY, channels = 1;
+        shape.type = PNG_COLOR_TYPE_GRAY, shape.channels = 1;
     else if (colour == "grey-alpha")
-        type = PNG_COLOR_TYPE_GRAY_ALPHA, channels = 2;
+        shape.type = PNG_COLOR_TYPE_GRAY_ALPHA, shape.channels = 2;
     else if (colour == "palette")
-        type = PNG_COLOR_TYPE_PALETTE, channels = 1;
+        shape.type = PNG_COLOR_TYPE_PALETTE, shape.channels = 1;
     else if (colour != "rgba")
         return Fail(error, 0, "unknown PNG colour " + colour);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)) != 0)
-    {
-        png_destroy_write_struct(&png, &info);
-        return Fail(error, 0, "libpng refused the sample");
-    }
+    return true;
+}
+
+// Everything libpng may raise an error in, apart from the recovery point.
+void EncodePng(png_structp png, png_infop info, const Description& d, Bytes& out)
+{
+    PngShape shape;
+    std::string ignored;
+    ShapeOf(d, shape, ignored);
+    const int depth = shape.depth, type = shape.type, channels = shape.channels;
     out.clear();
     png_set_write_fn(png, &out, &WriteToVector, nullptr);
     png_set_IHDR(png, info, d.width, d.height, depth, type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -232,6 +241,21 @@ bool WritePng(const Description& d, Bytes& out, std::string& error)
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
+}
+
+bool WritePng(const Description& d, Bytes& out, std::string& error)
+{
+    PngShape shape;
+    if (!ShapeOf(d, shape, error))
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0)
+    {
+        png_destroy_write_struct(&png, &info);
+        return Fail(error, 0, "libpng refused the sample");
+    }
+    EncodePng(png, info, d, out);
     png_destroy_write_struct(&png, &info);
     return true;
 }
