@@ -2,6 +2,7 @@
 // The renderer's environment settings (Env), a render context's parameter record (Accessor) that
 // game-side render commands write and the passes read, and the 2D renderer's packing of pairs and
 // colours.
+#include "platform/gpu/Types.h"
 #include "vorta/rs/RenderMath.h"
 #include "vorta/rs/RenderMemory.h"
 
@@ -13,8 +14,8 @@ namespace vorta
 {
 namespace rs
 {
-// D3DPMISCCAPS_MRTINDEPENDENTBITDEPTHS of the primitive miscellaneous caps.
-constexpr std::uint32_t kCapsMrtIndependentBitDepths = 0x00020000;
+// D3DPMISCCAPS_MRTINDEPENDENTBITDEPTHS of the primitive miscellaneous caps, as the device layer has it.
+constexpr std::uint32_t kCapsMrtIndependentBitDepths = platform::gpu::kPMiscCapsMrtIndependentBitDepths;
 
 class Env
 {

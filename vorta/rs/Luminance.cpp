@@ -4,6 +4,7 @@
 #include "vorta/rs/RenderContext.h"
 #include "vorta/rs/XmlText.h"
 #include "vorta/rs/seam/ImageLibrary.h"
+#include "vorta/texlib/Readers.h"
 
 #include <cmath>
 #include <cstring>
@@ -39,7 +40,7 @@ float Real(const std::uint8_t* at, bool big)
 
 // Image 0 of a DDS file read through the renderer's file access; empty unless the path's extension
 // is "dds" (any case) and the file opens and decodes.
-std::shared_ptr<imagelib::RawImage> ReadDdsImage(const char* path)
+texlib::RawImagePtr ReadDdsImage(const char* path)
 {
     if (path == nullptr)
         return nullptr;
@@ -53,11 +54,11 @@ std::shared_ptr<imagelib::RawImage> ReadDdsImage(const char* path)
     file->Wait();
     if (file->GetResult() != 0)
         return nullptr;
-    imagelib::TextureSet set;
-    imagelib::DdsTextureReader reader;
-    if (reader.Read(set, file->GetData(), file->GetSize()) != imagelib::kImageOk)
+    texlib::TextureSet set;
+    texlib::DdsTextureReader reader;
+    if (reader.Read(&set, file->GetData(), file->GetSize()) != texlib::kOk)
         return nullptr;
-    return set.GetImage(0);
+    return set.GetImage(texlib::SurfaceKey(0, 0, 0));
 }
 
 // (cells x + 1) x (cells z + 1), or false when it does not fit 32 bits.
@@ -321,9 +322,9 @@ void LuminanceGrid::Build(const BuildParameters& p)
     m_heightScale = p.heightScale;
     const float sx = p.cellsX != 0 ? 2.0f * p.halfExtentX / static_cast<float>(p.cellsX) : 0.0f;
     const float sz = p.cellsZ != 0 ? 2.0f * p.halfExtentZ / static_cast<float>(p.cellsZ) : 0.0f;
-    const std::shared_ptr<imagelib::RawImage> luminance = ReadDdsImage(p.luminanceImage);
-    const imagelib::ImagePixelReader luminancePixels(luminance);
-    auto steps = [&](const imagelib::ImagePixelReader& reader, float& su, float& sv)
+    const texlib::RawImagePtr luminance = ReadDdsImage(p.luminanceImage);
+    const ImagePixelReader luminancePixels(luminance);
+    auto steps = [&](const ImagePixelReader& reader, float& su, float& sv)
     {
         su = p.cellsX != 0 ? static_cast<float>(reader.GetWidth() - 1) / static_cast<float>(p.cellsX) : 0.0f;
         sv = p.cellsZ != 0 ? static_cast<float>(reader.GetHeight() - 1) / static_cast<float>(p.cellsZ) : 0.0f;
@@ -357,10 +358,10 @@ void LuminanceGrid::Build(const BuildParameters& p)
     }
     if (luminance && m_count != 0)
         m_averageLuminance = static_cast<float>(sum / m_count);
-    const std::shared_ptr<imagelib::RawImage> height = ReadDdsImage(p.heightImage);
+    const texlib::RawImagePtr height = ReadDdsImage(p.heightImage);
     if (height)
     {
-        const imagelib::ImagePixelReader heightPixels(height);
+        const ImagePixelReader heightPixels(height);
         float hu = 0.0f, hv = 0.0f;
         steps(heightPixels, hu, hv);
         for (std::uint32_t j = 0; j <= p.cellsZ; ++j)

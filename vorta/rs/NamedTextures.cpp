@@ -57,48 +57,52 @@ void Bind(Texture* alias, Texture* target)
         alias->SetAliasTarget(target != nullptr ? target : g_named.zero.Get());
 }
 
-zeb::SharedPtr<Texture> MakeSolid(imagelib::TextureSet& set, imagelib::RawImage& image, std::uint32_t size,
+zeb::SharedPtr<Texture> MakeSolid(texlib::TextureSet& set, texlib::RawImage& image, std::int32_t size,
                                   const std::uint8_t pixel[4])
 {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * size * 4);
     for (std::size_t i = 0; i < pixels.size(); i += 4)
         std::memcpy(&pixels[i], pixel, 4);
-    image.SetData(imagelib::kFormatA8R8G8B8, size, size, size * 4, pixels.data(),
-                  static_cast<std::uint32_t>(pixels.size()), true);
+    image.SetData(texlib::kFormatA8R8G8B8, size, size, size * 4, pixels.data(), static_cast<std::uint32_t>(pixels.size()),
+                  1, 0, false);
     zeb::SharedPtr<Texture> out;
     CreateTextureFromImageSet(out, set);
     return out;
 }
 } // namespace
 
-zeb::SharedPtr<Texture>& CreateTextureFromImageSet(zeb::SharedPtr<Texture>& out, const imagelib::TextureSet& set)
+zeb::SharedPtr<Texture>& CreateTextureFromImageSet(zeb::SharedPtr<Texture>& out, const texlib::TextureSet& set)
 {
-    const std::uint32_t format = MapFormat(set.GetFormat());
+    const std::uint32_t format = MapFormat(static_cast<std::uint32_t>(set.format()));
     if (format == 0)
     {
         out = Texture::Create(TextureCreationContext(0, RenderEntityPtr<TextureResource>()));
         return out;
     }
     TextureParameter parameter;
-    parameter.width = set.GetWidth();
-    parameter.height = set.GetHeight();
-    parameter.mipCount = set.GetAdditionalMipLevels() + 1;
+    parameter.width = static_cast<std::uint32_t>(set.width());
+    parameter.height = static_cast<std::uint32_t>(set.height());
+    parameter.mipCount = static_cast<std::uint32_t>(set.maxMipLevel()) + 1;
     parameter.format = format;
-    if (set.GetType() == imagelib::TextureSet::k2D)
+    if (set.kind() == texlib::TextureSet::kTwoD)
         parameter.cube = false;
-    else if (set.GetType() == imagelib::TextureSet::kCube)
+    else if (set.kind() == texlib::TextureSet::kCube)
         parameter.cube = true;
     else
     {
         out.Reset(nullptr);
         return out;
     }
-    for (std::uint32_t key : set.GetImageKeys())
+    std::vector<std::uint32_t> keys;
+    set.SurfaceKeys(keys);
+    for (std::uint32_t key : keys)
     {
-        std::shared_ptr<imagelib::RawImage> image = set.GetImage(key);
+        const texlib::RawImagePtr image = set.GetImage(key);
         if (!image)
             break;
-        parameter.images.push_back({image->pixels, image->width, image->height, image->pitch});
+        parameter.images.push_back({image->GetData(), static_cast<std::uint32_t>(image->GetWidth()),
+                                    static_cast<std::uint32_t>(image->GetHeight()),
+                                    static_cast<std::uint32_t>(image->GetPitch())});
     }
     out = CreateTextureFromData(parameter);
     return out;
@@ -106,13 +110,13 @@ zeb::SharedPtr<Texture>& CreateTextureFromImageSet(zeb::SharedPtr<Texture>& out,
 
 void CreateSystemTextures()
 {
-    auto image = std::make_shared<imagelib::RawImage>();
-    imagelib::TextureSet set;
-    set.SetType(imagelib::TextureSet::k2D);
-    set.SetFormat(imagelib::kFormatA8R8G8B8);
-    set.SetAdditionalMipLevels(0);
+    texlib::RawImagePtr image(new texlib::RawImage());
+    texlib::TextureSet set;
+    set.SetKind(texlib::TextureSet::kTwoD);
+    set.SetFormat(texlib::kFormatA8R8G8B8);
+    set.SetMaxMipLevel(0);
     set.SetSize(4, 4, 1);
-    set.SetImage(0, image);
+    set.SetImage(texlib::SurfaceKey(0, 0, 0), image);
     static const std::uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
     static const std::uint8_t kBlack[4] = {0x00, 0x00, 0x00, 0xFF};
     static const std::uint8_t kRed[4] = {0x00, 0x00, 0xFF, 0xFF};
@@ -124,11 +128,11 @@ void CreateSystemTextures()
     g_named.zero = MakeSolid(set, *image, 4, kZero);
     g_named.unitNormal = MakeSolid(set, *image, 4, kUnitNormal);
 
-    // The environment cube: one 8 x 8 image under key 0 and as each of the six faces.
-    set.SetType(imagelib::TextureSet::kCube);
+    // The environment cube: one 8 x 8 image as each of the six faces (and still under key 0).
+    set.SetKind(texlib::TextureSet::kCube);
     set.SetSize(8, 8, 1);
     for (std::uint32_t face = 1; face <= 6; ++face)
-        set.SetImage(face, image);
+        set.SetImage(texlib::SurfaceKey(face, 0, 0), image);
     g_named.envmap = MakeSolid(set, *image, 8, kBlack);
 
     if (g_named.lock == nullptr)

@@ -5,7 +5,7 @@
 // user at once. Seven names exist from the renderer's start: "SYS_WHITE", "SYS_BLACK", "SYS_RED",
 // "SYS_ZERO", "SYS_UNIT_NORMAL", "SYS_ENVMAP" and "ST_ENVMAP".
 #include "vorta/rs/Texture.h"
-#include "vorta/rs/seam/ImageLibrary.h"
+#include "vorta/texlib/Texlib.h"
 
 namespace vorta
 {
@@ -20,9 +20,10 @@ void DestroyNamedTextures();
 Result RegisterNamedTexture(const char* name, const zeb::SharedPtr<Texture>& texture);
 // The alias of the name, made and bound to "SYS_ZERO" when the name is new.
 zeb::SharedPtr<Texture>& GetNamedTexture(zeb::SharedPtr<Texture>& out, const String& name);
-// A texture holding the decoded images; a texture without images for a format the renderer does not
-// map; empty for a set that is neither 2D nor a cube.
-zeb::SharedPtr<Texture>& CreateTextureFromImageSet(zeb::SharedPtr<Texture>& out, const imagelib::TextureSet& set);
+// A texture holding the decoded images, gathered by the surface keys the set's kind calls for (up to
+// the first one missing); a texture without images for a format the renderer does not map; empty
+// for a set that is neither 2D nor a cube.
+zeb::SharedPtr<Texture>& CreateTextureFromImageSet(zeb::SharedPtr<Texture>& out, const texlib::TextureSet& set);
 // By path, set up at once when its resource is already loaded ("%NAME" gives the named alias).
 zeb::SharedPtr<Texture>& CreateTexture(zeb::SharedPtr<Texture>& out, const String& path);
 // By path, set up by a fence job after its resource has loaded; returned at once, not yet ready.

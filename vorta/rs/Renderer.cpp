@@ -4,8 +4,8 @@
 #include "vorta/rs/NamedTextures.h"
 #include "vorta/rs/PluginFileReader.h"
 #include "vorta/rs/ResourceManager.h"
-#include "vorta/rs/seam/ImageLibrary.h"
 #include "vorta/rs/seam/VisibilitySet.h"
+#include "vorta/texlib/Texlib.h"
 #include "zeb/kernel/thread/Thread.h"
 
 #include <map>
@@ -208,7 +208,7 @@ Result Startup()
         if (lock == nullptr)
             lock = new (AllocateRender(sizeof(CriticalSection))) CriticalSection();
     }
-    StartImageLibrary();
+    texlib::Start();
     registry::Initialize();
     RenderEntityType::CreateTypeRegistry();
     RegisterTypes();
@@ -219,7 +219,7 @@ Result Startup()
         ResourceManager::Destroy();
         RenderEntityType::DestroyTypeRegistry();
         registry::Finalize();
-        EndImageLibrary();
+        texlib::End();
     };
     if (renderer->Initialize() != result::kOk)
     {
@@ -298,7 +298,7 @@ Result Shutdown()
     }
     ReleaseFileFactory();
     registry::Finalize();
-    EndImageLibrary();
+    texlib::End();
     delete g_library.drivers;
     g_library.drivers = nullptr;
     g_library.started = false;

@@ -1,7 +1,7 @@
 #include "vorta/rs/Texture.h"
 
 #include "vorta/rs/NamedTextures.h"
-#include "vorta/rs/seam/ImageLibrary.h"
+#include "vorta/texlib/Readers.h"
 
 namespace vorta
 {
@@ -51,13 +51,13 @@ void AsyncCreateTextureJob::SetupStage()
 
 zeb::SharedPtr<Texture>& CreateTextureFromDds(zeb::SharedPtr<Texture>& out, const void* data, std::uint64_t size)
 {
-    imagelib::TextureSet set;
-    set.SetType(imagelib::TextureSet::k2D);
-    set.SetFormat(imagelib::kFormatA8R8G8B8);
-    set.SetAdditionalMipLevels(0);
-    imagelib::DdsTextureReader reader;
+    texlib::TextureSet set;
+    set.SetKind(texlib::TextureSet::kTwoD);
+    set.SetFormat(texlib::kFormatA8R8G8B8);
+    set.SetMaxMipLevel(0);
+    texlib::DdsTextureReader reader;
     // A file the reader refuses leaves the preset set: a texture without images.
-    reader.Read(set, data, size);
+    reader.Read(&set, data, size);
     return CreateTextureFromImageSet(out, set);
 }
 } // namespace rs

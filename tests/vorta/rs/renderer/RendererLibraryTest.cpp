@@ -298,3 +298,22 @@ TEST(RendererStartFailureTest, AFailingDriverLeavesTheLibraryStoppedAndStartable
     EXPECT_EQ(rs::Shutdown(), 0u);
     rs::ReleaseFileFactory();
 }
+
+TEST_F(RendererLibraryTest, TheEnvironmentsCapabilityAndTheFeatureSwitchAskTheRenderer)
+{
+    renderer->SetCaps(rs::kCapsMrtIndependentBitDepths);
+    renderer->SetEnvMode(2);
+    EXPECT_EQ(renderer->GetEnv().GetCapability(), 256);
+    renderer->SetEnvMode(0);
+    EXPECT_EQ(renderer->GetEnv().GetCapability(), 1);
+    renderer->SetCaps(0);
+    renderer->SetEnvMode(0);
+    EXPECT_EQ(renderer->GetEnv().GetCapability(), 0);
+
+    rs::Accessor accessor;
+    accessor.SetFeatureSwitch(5);
+    EXPECT_EQ(accessor.GetFeatureSwitch(), 0);
+    renderer->SetFeatureEnabled(true);
+    accessor.SetFeatureSwitch(5);
+    EXPECT_EQ(accessor.GetFeatureSwitch(), 5);
+}

@@ -4,14 +4,14 @@
 
 #include "vorta/rs/NamedTextures.h"
 #include "vorta/rs/Texture.h"
-#include "vorta/rs/seam/ImageLibrary.h"
+#include "vorta/texlib/Texlib.h"
 
 #include <cstring>
 
 namespace
 {
 using namespace rendertest;
-namespace img = vorta::rs::imagelib;
+namespace img = vorta::texlib;
 
 rec::RecordingTexture* Rec(const zeb::SharedPtr<rs::Texture>& t)
 {
@@ -71,7 +71,7 @@ TEST_F(TextureTest, SystemTexturesExistFromTheStartWithTheirPixels)
     auto* cubeResource = static_cast<rec::RecordingTextureResource*>(static_cast<rec::RecordingTexture*>(cube)->resource.Get());
     EXPECT_TRUE(cubeResource->cube);
     EXPECT_EQ(cubeResource->width, 8u);
-    EXPECT_EQ(cubeResource->imageCount, 7u); // key 0 and the six faces
+    EXPECT_EQ(cubeResource->imageCount, 6u); // the six faces
     zeb::SharedPtr<rs::Texture> st;
     rs::GetNamedTexture(st, vorta::String("ST_ENVMAP"));
     EXPECT_EQ(Rec(st)->Resolve(), cube);
@@ -89,11 +89,12 @@ TEST_F(TextureTest, ANewNameStandsForZeroUntilBoundAndRebindingChangesEveryHolde
     EXPECT_EQ(Rec(white)->Resolve(), rs::GetSystemTexture("SYS_WHITE"));
 
     img::TextureSet set;
+    set.SetKind(img::TextureSet::kTwoD);
     set.SetFormat(img::kFormatA8R8G8B8);
     set.SetSize(2, 2, 1);
-    auto image = std::make_shared<img::RawImage>();
+    img::RawImagePtr image(new img::RawImage());
     const std::uint8_t pixels[16] = {};
-    image->SetData(img::kFormatA8R8G8B8, 2, 2, 8, pixels, 16, true);
+    image->SetData(img::kFormatA8R8G8B8, 2, 2, 8, pixels, 16, 1, 0, false);
     set.SetImage(0, image);
     zeb::SharedPtr<rs::Texture> real;
     rs::CreateTextureFromImageSet(real, set);
@@ -114,13 +115,14 @@ TEST_F(TextureTest, ANewNameStandsForZeroUntilBoundAndRebindingChangesEveryHolde
 TEST_F(TextureTest, ImageSetsOfOtherFormatsOrTypes)
 {
     img::TextureSet set;
+    set.SetKind(img::TextureSet::kTwoD);
     set.SetFormat(3); // no renderer format
     zeb::SharedPtr<rs::Texture> empty;
     rs::CreateTextureFromImageSet(empty, set);
     ASSERT_TRUE(empty);
     EXPECT_FALSE(Rec(empty)->resource);
     set.SetFormat(img::kFormatA8R8G8B8);
-    set.SetType(1);
+    set.SetKind(img::TextureSet::kVolume);
     zeb::SharedPtr<rs::Texture> none;
     rs::CreateTextureFromImageSet(none, set);
     EXPECT_FALSE(none);
