@@ -97,6 +97,7 @@ static int32_t alarm_loop(void* arg)
                 r->release_pending = 1;
             else
                 r->expire = now + r->period;
+            r->armed_by_other = 0;
             r->fired_next = fired;
             fired = r;
         }
@@ -107,12 +108,14 @@ static int32_t alarm_loop(void* arg)
         {
             if (__atomic_load_n(&g.shutdown, __ATOMIC_ACQUIRE))
                 break;
-            if (!(uint8_t)r->proc(r->arg, now))
-            {
-                lock();
+            int keep = (uint8_t)r->proc(r->arg, now);
+            lock();
+            /* A false result disarms the alarm, unless another thread armed it meanwhile: that
+               request (a writer asking for a flush, say) must not be lost. */
+            if (!keep && !r->armed_by_other)
                 r->expire = 0;
-                unlock();
-            }
+            r->armed_by_other = 0;
+            unlock();
         }
         lock();
     }
@@ -227,6 +230,8 @@ int alarm_arm(alarm_record* r, uint64_t delay_ms, uint8_t only_if_idle)
         r->linked = 1;
     }
     int was_armed = r->expire != 0;
+    if (g.in_callbacks && thread_self_quiet() != &g.worker)
+        r->armed_by_other = 1;
     if (!(only_if_idle && was_armed))
     {
         r->expire = now + delay_ms;

@@ -274,6 +274,7 @@ typedef struct alarm_record
     uint8_t auto_release;
     uint8_t linked;
     uint8_t release_pending;
+    uint8_t armed_by_other; /* armed by another thread while its callback ran */
 } alarm_record;
 
 uint8_t* alarm_boot(uint8_t* memory, const ozv_thread_config* config);

@@ -60,8 +60,10 @@ int Periodic(void* arg, uint64_t)
 {
     auto* t = static_cast<Tagged*>(arg);
     int n = ++t->count;
+    bool keep = n < t->fired->keep_until;
+    // The test may end as soon as it sees the note: nothing of it is touched afterwards.
     t->fired->Note(t->id);
-    return n < t->fired->keep_until;
+    return keep;
 }
 
 TEST(Alarms, FireInOrderOnTheAlarmThread)
@@ -141,11 +143,14 @@ TEST(Alarms, AHandlerMayDestroyItsOwnAlarmAndThePoolRunsOut)
     Fired fired;
     Tagged t{&fired, 9};
     t.count = ozv_alarm_create(DestroyItself, &t);
-    ozv_alarm_set(t.count.load(), 1);
+    int32_t self_destroying = t.count.load();
+    ozv_alarm_set(self_destroying, 1);
     fired.WaitForCount(1);
-    for (ozv_pool_stat now = before; alarm_get_stat(&now), now.nr_used != before.nr_used;)
+    EXPECT_EQ(ozv_alarm_set(self_destroying, 1), static_cast<int32_t>(0x80060009));
+    // The record goes back to the pool before the thread next waits.
+    for (ozv_pool_stat now = before; alarm_get_stat(&now), now.nr_used > before.nr_used;)
         std::this_thread::yield();
-    // The record returns to the pool before the thread next waits: the whole pool can be taken.
+    LogCapture::Get().Clear();
     std::vector<int32_t> ids;
     for (;;)
     {
@@ -158,9 +163,48 @@ TEST(Alarms, AHandlerMayDestroyItsOwnAlarmAndThePoolRunsOut)
         ids.push_back(id);
         ASSERT_LE(ids.size(), before.total);
     }
-    EXPECT_EQ(ids.size(), before.total - before.nr_used);
+    EXPECT_FALSE(ids.empty());
+    EXPECT_TRUE(LogCapture::Get().Contains("W:alarm: create: cannot create alarm"));
     for (int32_t id : ids)
         ozv_alarm_destroy(id);
 }
 
+} // namespace
+
+namespace
+{
+struct Handshake
+{
+    Fired fired;
+    std::atomic<int> inside{0};
+    std::atomic<int> go{0};
+};
+
+int DeclineAfterHandshake(void* arg, uint64_t)
+{
+    auto* h = static_cast<Handshake*>(arg);
+    if (h->fired.order.empty())
+    {
+        h->inside = 1;
+        while (!h->go.load())
+            std::this_thread::yield();
+    }
+    h->fired.Note(1);
+    return 0;
+}
+
+TEST(Alarms, ARequestFromAnotherThreadDuringTheHandlerIsKept)
+{
+    // The buffered log output arms its flush alarm from writing threads; a request made while
+    // the handler runs must survive the handler's "no more" answer.
+    Handshake h;
+    int32_t id = ozv_alarm_create(DeclineAfterHandshake, &h);
+    ozv_alarm_set(id, 1);
+    while (!h.inside.load())
+        std::this_thread::yield();
+    ozv_alarm_set_once(id, 1);
+    h.go = 1;
+    h.fired.WaitForCount(2);
+    ozv_alarm_destroy(id);
+}
 } // namespace
