@@ -1,4 +1,5 @@
 /* The library boot and shutdown. */
+#define _GNU_SOURCE
 #include <stddef.h>
 #include <string.h>
 #include <unistd.h>

@@ -1,6 +1,7 @@
 /* The platform's raw counters: the wall clock in 100 ns units since 1970, a 32-bit millisecond
    tick and a nanosecond high-precision timer, all from clock_gettime, and the zone's standard
    offset (daylight saving is never applied). */
+#define _GNU_SOURCE
 #include <time.h>
 
 #include "sdk/win_lib/ozv2/ozv-log.h"
