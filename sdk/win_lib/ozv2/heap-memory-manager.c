@@ -411,51 +411,53 @@ static uint32_t unit_bit(uint32_t u)
     return 1u << (31u - u);
 }
 
-/* Units covered by blocks, bit u for unit u. */
-static uint32_t used_units(const mm_unit_page* p)
+/* Units covered by blocks, in the maps' own order (bit 31 - u for unit u, bit 0 the guard).
+   Blocks are disjoint runs, so the covered bits are the sum of the runs' masks: each run from
+   start bit S down to end bit E is (S << 1) - E, and the sums can be taken over whole maps. */
+static uint32_t used_map(const mm_unit_page* p)
 {
-    uint32_t used = 0;
-    int inside = 0;
-    for (uint32_t u = 0; u < UNITS; ++u)
-    {
-        if (p->start_map & unit_bit(u))
-            inside = 1;
-        if (inside)
-            used |= 1u << u;
-        if (p->end_map & unit_bit(u))
-            inside = 0;
-    }
-    return used;
+    return (uint32_t)((((uint64_t)p->start_map) << 1) - p->end_map);
+}
+
+/* Bits of units at which c free units begin (bit 31 - u for unit u). */
+static uint32_t run_starts(uint32_t free_map, uint32_t c)
+{
+    uint32_t m = free_map;
+    for (uint32_t i = 1; i < c && m != 0; ++i)
+        m &= free_map << i;
+    return m;
 }
 
 static uint8_t compute_longest(const mm_unit_page* p)
 {
-    uint32_t used = used_units(p);
-    uint32_t best = 0, run = 0;
-    for (uint32_t u = 0; u < UNITS; ++u)
+    uint32_t free_map = ~used_map(p) & ~1u;
+    uint8_t n = 0;
+    while (free_map != 0)
     {
-        run = (used & (1u << u)) ? 0 : run + 1u;
-        if (run > best)
-            best = run;
+        free_map &= free_map << 1;
+        ++n;
     }
-    return (uint8_t)best;
+    return n;
 }
 
 /* The lowest unit where c free units start with the alignment; -1 when none. */
 static int32_t find_run(const mm_unit_page* p, uint32_t c, size_t alignment)
 {
-    uint32_t used = used_units(p);
+    uint32_t starts = run_starts(~used_map(p) & ~1u, c);
     uint32_t granule = 1u << p->unit_shift;
-    uintptr_t base = (uintptr_t)p + p->first_unit;
-    for (uint32_t start = 0; start + c <= UNITS; ++start)
+    if (alignment > granule && starts != 0)
     {
-        if (alignment > granule && ((base + ((uintptr_t)start << p->unit_shift)) & (alignment - 1u)) != 0)
-            continue;
-        uint32_t mask = (c == 32 ? 0xFFFFFFFFu : ((1u << c) - 1u)) << start;
-        if ((used & mask) == 0)
-            return (int32_t)start;
+        /* Keep only the units whose address meets the alignment. */
+        uintptr_t base = (uintptr_t)p + p->first_unit;
+        uint32_t allowed = 0;
+        for (uint32_t u = 0; u < UNITS; ++u)
+            if (((base + ((uintptr_t)u << p->unit_shift)) & (alignment - 1u)) == 0)
+                allowed |= unit_bit(u);
+        starts &= allowed;
     }
-    return -1;
+    if (starts == 0)
+        return -1;
+    return (int32_t)__builtin_clz(starts);
 }
 
 static void place_block(mm_unit_page* p, uint32_t at, uint32_t c)
