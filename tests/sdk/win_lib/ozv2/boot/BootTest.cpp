@@ -5,6 +5,7 @@
 #include "sdk/win_lib/ozv2/ozv-heap.h"
 #include "sdk/win_lib/ozv2/ozv-log.h"
 #include "sdk/win_lib/ozv2/ozv-thread.h"
+#include "sdk/win_lib/ozv2/ozv-time.h"
 
 #include "sdk/win_lib/ozv2/OzvTestSupport.h"
 
@@ -110,6 +111,32 @@ TEST(Boot, DefaultsWithoutAConfigurationNode)
     EXPECT_NE(std::string(c->log_varnel_server).find(":42197"), std::string::npos);
     ozv_shutdown();
     ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST(Boot, FullBootReachesTheNetworkAndLobbySteps)
+{
+    TempDir root;
+    ConfigTree config;
+    ozvtest::FillTestConfig(config, root.Path());
+    Heap heap;
+    LogCapture::Get().Clear();
+    ASSERT_EQ(ozv_boot_main(OZV_BOOT_FULL, config.Config(), heap.memory, kHeap, nullptr, ozvtest::CaptureConsole,
+                            nullptr),
+              OZV_BOOT_FULL);
+    LogCapture::Get().WaitFor("I:boot: finish");
+    std::string boot = LogCapture::Get().Text();
+    size_t at = 0;
+    for (const char* step : {"boot type = FULL", "add filesys (default)", "add filesys (nvram)", "add filesys (imagefs)",
+                             "add filesys (mirrorfs)", "add filesys (cryptfs)", "add filesys (nvram2)", "mount /",
+                             "boot net", "boot sntp", "W:boot: cannot mount /dev/varnel", "finish"})
+        at = Find(boot, step, at);
+    LogCapture::Get().Clear();
+    ozv_shutdown();
+    std::string down = LogCapture::Get().Text();
+    at = 0;
+    for (const char* name : {"varnel", "nvram2", "cryptfs", "mirrorfs", "imagefs", "nvram", "ramfs", "fs"})
+        at = Find(down, std::string("delete filesys(") + name + ")", at);
+    Find(down, "I:shutdown: sntp\n");
 }
 
 TEST(Boot, ProductModeClearsDebugSettings)
@@ -229,6 +256,23 @@ TEST_F(Fatal, BootFailuresEndTheProcessWithTheTrap)
             ozv_boot(config.Config(), heap.memory, kHeap, nullptr, ozvtest::StderrConsole, nullptr);
         },
         ::testing::KilledBySignal(SIGTRAP), "F:logger: preboot:invalid default logger configuration");
+}
+
+TEST_F(Fatal, ACounterThatWrapsTooSoonStopsTheBoot)
+{
+    EXPECT_EXIT(
+        {
+            logger_system_preboot(ozvtest::StderrConsole, nullptr, 5);
+            time_source source;
+            time_source_init(&source, "fast", 1000, [] { return uint64_t{0}; }, 1000, 6, 0);
+        },
+        ::testing::KilledBySignal(SIGTRAP), "F:boot: time: fast: wraps less than 100ms");
+    EXPECT_EXIT(
+        {
+            logger_system_preboot(ozvtest::StderrConsole, nullptr, 5);
+            ozv_desc_pid(4);
+        },
+        ::testing::KilledBySignal(SIGTRAP), "F:desc: pid: bad pid 4");
 }
 
 // The work areas carved before the heap, found by booting once and reading the heap's range.
