@@ -1087,38 +1087,24 @@ void memory_manager_traverse(memory_manager* m, struct ozv_logger* logger)
         uint8_t* a = page_addr(m, i);
         uint64_t offset = (uint64_t)(a - base);
         uint32_t e = *entry(m, i);
-        if (i == m->fresh_low && m->fresh_low < m->fresh_high)
+        int fresh = i == m->fresh_low && m->fresh_low < m->fresh_high;
+        if (fresh || (e & 3u) == 1u || (e & 3u) == 0u)
         {
-            uint32_t n = m->fresh_high - m->fresh_low;
-            uint32_t bytes = n * PAGE;
-            ozv_log_body(logger, OZV_LOG_INFO, "gheap", "%p:%012lx [FREE] %08x / %10u", (void*)a, offset, bytes, bytes);
-            free_bytes += bytes;
-            i += n;
-        }
-        else if ((e & 3u) == 1u)
-        {
-            uint32_t n = e >> 2;
+            /* A run of whole pages: the fresh zone, a large block or a listed free run. */
+            int is_used = !fresh && (e & 3u) == 1u;
+            uint32_t n = fresh ? m->fresh_high - m->fresh_low : is_used ? e >> 2 : words(m, i)[2];
             if (n == 0)
             {
                 spin_unlock(&m->lock);
                 ozv_assert_fail(kUnit, __LINE__, "memory_manager_traverse");
             }
             uint32_t bytes = n * PAGE;
-            ozv_log_body(logger, OZV_LOG_INFO, "gheap", "%p:%012lx [USED] %08x / %10u", (void*)a, offset, bytes, bytes);
-            used += bytes;
-            i += n;
-        }
-        else if ((e & 3u) == 0u)
-        {
-            uint32_t n = words(m, i)[2];
-            if (n == 0)
-            {
-                spin_unlock(&m->lock);
-                ozv_assert_fail(kUnit, __LINE__, "memory_manager_traverse");
-            }
-            uint32_t bytes = n * PAGE;
-            ozv_log_body(logger, OZV_LOG_INFO, "gheap", "%p:%012lx [FREE] %08x / %10u", (void*)a, offset, bytes, bytes);
-            free_bytes += bytes;
+            ozv_log_body(logger, OZV_LOG_INFO, "gheap", "%p:%012lx [%s] %08x / %10u", (void*)a, offset,
+                         is_used ? "USED" : "FREE", bytes, bytes);
+            if (is_used)
+                used += bytes;
+            else
+                free_bytes += bytes;
             i += n;
         }
         else if ((e & 3u) == 2u)

@@ -31,6 +31,22 @@ static void* new_appender(size_t size)
     return p;
 }
 
+/* An output whose mutex lies at mutex_offset; null when either cannot be had. */
+static void* new_locked_appender(size_t size, size_t mutex_offset)
+{
+    uint8_t* p = (uint8_t*)new_appender(size);
+    if (p == NULL)
+        return NULL;
+    int32_t mutex = ozv_mutex_create();
+    if (mutex <= 0)
+    {
+        ozv_gheap_free(p);
+        return NULL;
+    }
+    memcpy(p + mutex_offset, &mutex, sizeof mutex);
+    return p;
+}
+
 static void nothing_destroy(logger_appender* self)
 {
     (void)self;
@@ -215,15 +231,10 @@ static void exclusive_destroy(logger_appender* self)
 
 logger_appender* logger_appender_root_exclusive_create(logger_appender* child)
 {
-    root_exclusive_appender* r = (root_exclusive_appender*)new_appender(sizeof(root_exclusive_appender));
+    root_exclusive_appender* r = (root_exclusive_appender*)new_locked_appender(
+        sizeof(root_exclusive_appender), offsetof(root_exclusive_appender, mutex));
     if (r == NULL)
         return NULL;
-    r->mutex = ozv_mutex_create();
-    if (r->mutex <= 0)
-    {
-        ozv_gheap_free(r);
-        return NULL;
-    }
     r->base.destroy = exclusive_destroy;
     r->base.write = exclusive_write;
     r->base.control = exclusive_control;
@@ -398,15 +409,9 @@ static void root_destroy(logger_appender* self)
 
 logger_appender* logger_appender_root_create(logger_appender* child)
 {
-    root_appender* r = (root_appender*)new_appender(sizeof(root_appender));
+    root_appender* r = (root_appender*)new_locked_appender(sizeof(root_appender), offsetof(root_appender, mutex));
     if (r == NULL)
         return NULL;
-    r->mutex = ozv_mutex_create();
-    if (r->mutex <= 0)
-    {
-        ozv_gheap_free(r);
-        return NULL;
-    }
     r->base.destroy = root_destroy;
     r->base.write = root_write;
     r->base.control = root_control;

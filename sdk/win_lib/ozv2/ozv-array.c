@@ -108,17 +108,10 @@ int32_t ozv_array_create(uint32_t element_size, uint32_t count, void* memory, ui
 
 static array_header* check_id(int32_t id, const char* site)
 {
-    if (OZV_DESC_TYPE(id) != OZV_DTYPE_ARRAY)
-    {
-        ozv_log_warning("array", "%s: id %08x != OZV_DTYPE_ARRAY", site, (uint32_t)id);
-        return NULL;
-    }
     void* value = NULL;
-    if (!ozv_desc_refer(id, &value) || value == NULL)
-    {
-        ozv_log_warning("array", "%s: invalid id %08x", site, (uint32_t)id);
+    if (!ozv_desc_checked(id, OZV_DTYPE_ARRAY, "array", site, "%s: id %08x != OZV_DTYPE_ARRAY",
+                          "%s: invalid id %08x", &value))
         return NULL;
-    }
     return (array_header*)value;
 }
 

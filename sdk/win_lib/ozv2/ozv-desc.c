@@ -231,6 +231,22 @@ int ozv_desc_refer(int32_t id, void** value)
     return 1;
 }
 
+int ozv_desc_checked(int32_t id, int type, const char* module, const char* operation, const char* wrong_type_format,
+                     const char* unknown_format, void** value)
+{
+    if (OZV_DESC_TYPE(id) != (uint32_t)type)
+    {
+        ozv_log_warning(module, wrong_type_format, operation, (uint32_t)id);
+        return 0;
+    }
+    if (!ozv_desc_refer(id, value))
+    {
+        ozv_log_warning(module, unknown_format, operation, (uint32_t)id);
+        return 0;
+    }
+    return 1;
+}
+
 int ozv_desc_bind(int32_t id, ozv_desc_release release, void* value)
 {
     lock();

@@ -57,6 +57,11 @@ ozv_desc_entry* desc_lookup(int32_t id);
 void desc_slot_set(ozv_desc_entry* entry, ozv_desc_release release, void* value);
 void ozv_desc_entry_init(ozv_desc_entry* entry, ozv_desc_release release, void* value);
 int ozv_desc_bind(int32_t id, ozv_desc_release release, void* value);
+/* Checks an id given to a public operation: a live descriptor of the type gives 1 and its value;
+   otherwise a warning under the module, with the operation and the id in the wrong-type or the
+   unknown-id format, and 0. */
+int ozv_desc_checked(int32_t id, int type, const char* module, const char* operation, const char* wrong_type_format,
+                     const char* unknown_format, void** value);
 int ozv_desc_pid(int owner);
 void ozv_desc_kill(int owner);
 

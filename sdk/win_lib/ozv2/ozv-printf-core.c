@@ -120,13 +120,13 @@ int32_t ozv_format_puts(ozv_format_out* out, const char* text)
     return n;
 }
 
-static void put_run(ozv_format_out* out, const char* text, int32_t n)
+void ozv_format_put_text(ozv_format_out* out, const char* text, int32_t n)
 {
     for (int32_t i = 0; i < n; ++i)
         ozv_format_putc(out, (unsigned char)text[i]);
 }
 
-static void put_fill(ozv_format_out* out, int ch, int32_t n)
+void ozv_format_put_repeat(ozv_format_out* out, int ch, int32_t n)
 {
     for (int32_t i = 0; i < n; ++i)
         ozv_format_putc(out, ch);
@@ -156,17 +156,17 @@ int32_t ozv_format_print_string(ozv_format_out* out, const ozv_format_spec* spec
             int32_t tail = k - head;
             if (!(flags & OZV_FMT_ABBR_EVEN) || head == tail)
             {
-                put_run(out, text, head);
+                ozv_format_put_text(out, text, head);
                 ozv_format_puts(out, "...");
-                put_run(out, text + n - tail, tail);
+                ozv_format_put_text(out, text + n - tail, tail);
             }
             else
             {
                 if (!(flags & OZV_FMT_LEFT))
                     ozv_format_putc(out, pad_char);
-                put_run(out, text, head);
+                ozv_format_put_text(out, text, head);
                 ozv_format_puts(out, "...");
-                put_run(out, text + n - head, head);
+                ozv_format_put_text(out, text + n - head, head);
                 if (flags & OZV_FMT_LEFT)
                     ozv_format_putc(out, ' ');
             }
@@ -178,11 +178,11 @@ int32_t ozv_format_print_string(ozv_format_out* out, const ozv_format_spec* spec
             if (flags & OZV_FMT_ABBR_HEAD)
             {
                 ozv_format_puts(out, "...");
-                put_run(out, text + n - k, k);
+                ozv_format_put_text(out, text + n - k, k);
             }
             else
             {
-                put_run(out, text, k);
+                ozv_format_put_text(out, text, k);
                 ozv_format_puts(out, "...");
             }
         }
@@ -193,13 +193,13 @@ int32_t ozv_format_print_string(ozv_format_out* out, const ozv_format_spec* spec
     int32_t pad = width - m;
     if (flags & OZV_FMT_LEFT)
     {
-        put_run(out, text, m);
-        put_fill(out, ' ', pad);
+        ozv_format_put_text(out, text, m);
+        ozv_format_put_repeat(out, ' ', pad);
     }
     else
     {
-        put_fill(out, pad_char, pad);
-        put_run(out, text, m);
+        ozv_format_put_repeat(out, pad_char, pad);
+        ozv_format_put_text(out, text, m);
     }
     return out->total - out->mark;
 }

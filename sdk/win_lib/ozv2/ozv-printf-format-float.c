@@ -246,12 +246,10 @@ static int32_t print_float(ozv_format_out* out, const ozv_format_spec* spec, dou
         const char* text = kSpecial[f.kind];
         int32_t pad = spec->width - (int32_t)strlen(text);
         if (!(flags & OZV_FMT_LEFT))
-            for (int32_t i = 0; i < pad; ++i)
-                ozv_format_putc(out, ' ');
+            ozv_format_put_repeat(out, ' ', pad);
         ozv_format_puts(out, text);
         if (flags & OZV_FMT_LEFT)
-            for (int32_t i = 0; i < pad; ++i)
-                ozv_format_putc(out, ' ');
+            ozv_format_put_repeat(out, ' ', pad);
         return out->total - out->mark;
     }
 
@@ -334,32 +332,20 @@ static int32_t print_float(ozv_format_out* out, const ozv_format_spec* spec, dou
     if (pad < 0)
         pad = 0;
 
-    if (flags & OZV_FMT_LEFT)
-    {
-        if (sign)
-            ozv_format_putc(out, sign);
-    }
-    else if (flags & OZV_FMT_ZERO)
-    {
-        if (sign)
-            ozv_format_putc(out, sign);
-        for (int32_t i = 0; i < pad; ++i)
-            ozv_format_putc(out, body.fill);
-    }
-    else
-    {
-        for (int32_t i = 0; i < pad; ++i)
-            ozv_format_putc(out, ' ');
-        if (sign)
-            ozv_format_putc(out, sign);
-    }
+    int left = (flags & OZV_FMT_LEFT) != 0;
+    int zero_pad = !left && (flags & OZV_FMT_ZERO);
+    if (!left && !zero_pad)
+        ozv_format_put_repeat(out, ' ', pad);
+    if (sign)
+        ozv_format_putc(out, sign);
+    if (zero_pad)
+        ozv_format_put_repeat(out, body.fill, pad);
     if (body.exp_letter)
         print_exponent(out, &body);
     else
         print_fixed(out, &body);
-    if (flags & OZV_FMT_LEFT)
-        for (int32_t i = 0; i < pad; ++i)
-            ozv_format_putc(out, ' ');
+    if (left)
+        ozv_format_put_repeat(out, ' ', pad);
     return out->total - out->mark;
 }
 
@@ -424,13 +410,10 @@ static int32_t print_raw(ozv_format_out* out, const ozv_format_spec* spec, doubl
     }
     int32_t pad = spec->width - n;
     if (!(spec->flags & OZV_FMT_LEFT))
-        for (int32_t i = 0; i < pad; ++i)
-            ozv_format_putc(out, ' ');
-    for (int32_t i = 0; i < n; ++i)
-        ozv_format_putc(out, text[i]);
+        ozv_format_put_repeat(out, ' ', pad);
+    ozv_format_put_text(out, text, n);
     if (spec->flags & OZV_FMT_LEFT)
-        for (int32_t i = 0; i < pad; ++i)
-            ozv_format_putc(out, ' ');
+        ozv_format_put_repeat(out, ' ', pad);
     return out->total - out->mark;
 }
 

@@ -108,37 +108,15 @@ static int32_t print_integer(ozv_format_out* out, const ozv_format_spec* spec, c
     if (pad < 0)
         pad = 0;
 
-    if (flags & OZV_FMT_LEFT)
-    {
-        for (int32_t i = 0; i < prefix_len; ++i)
-            ozv_format_putc(out, prefix[i]);
-        for (int32_t i = 0; i < zeros; ++i)
-            ozv_format_putc(out, '0');
-        for (int32_t i = 0; i < n; ++i)
-            ozv_format_putc(out, first[i]);
-        for (int32_t i = 0; i < pad; ++i)
-            ozv_format_putc(out, ' ');
-    }
-    else if (flags & OZV_FMT_ZERO)
-    {
-        for (int32_t i = 0; i < prefix_len; ++i)
-            ozv_format_putc(out, prefix[i]);
-        for (int32_t i = 0; i < pad + zeros; ++i)
-            ozv_format_putc(out, '0');
-        for (int32_t i = 0; i < n; ++i)
-            ozv_format_putc(out, first[i]);
-    }
-    else
-    {
-        for (int32_t i = 0; i < pad; ++i)
-            ozv_format_putc(out, ' ');
-        for (int32_t i = 0; i < prefix_len; ++i)
-            ozv_format_putc(out, prefix[i]);
-        for (int32_t i = 0; i < zeros; ++i)
-            ozv_format_putc(out, '0');
-        for (int32_t i = 0; i < n; ++i)
-            ozv_format_putc(out, first[i]);
-    }
+    int left = (flags & OZV_FMT_LEFT) != 0;
+    int zero_pad = !left && (flags & OZV_FMT_ZERO);
+    if (!left && !zero_pad)
+        ozv_format_put_repeat(out, ' ', pad);
+    ozv_format_put_text(out, prefix, prefix_len);
+    ozv_format_put_repeat(out, '0', zeros + (zero_pad ? pad : 0));
+    ozv_format_put_text(out, first, n);
+    if (left)
+        ozv_format_put_repeat(out, ' ', pad);
     return out->total - out->mark;
 }
 

@@ -6,6 +6,10 @@
 
 OZV_EXTERN_C_BEGIN
 
+/* n characters of a text, or one character n times (nothing for n <= 0). */
+void ozv_format_put_text(ozv_format_out* out, const char* text, int32_t n);
+void ozv_format_put_repeat(ozv_format_out* out, int ch, int32_t n);
+
 /* Integers, pointers and sizes. */
 int32_t ozv_fmt_signed(ozv_format_out*, ozv_format_spec*, const ozv_format_arg*);
 int32_t ozv_fmt_unsigned(ozv_format_out*, ozv_format_spec*, const ozv_format_arg*);

@@ -44,6 +44,16 @@ static void unlink_active(alarm_record* r)
     r->linked = 0;
 }
 
+static void link_active(alarm_record* r)
+{
+    r->prev = NULL;
+    r->next = g.active;
+    if (g.active != NULL)
+        g.active->prev = r;
+    g.active = r;
+    r->linked = 1;
+}
+
 static void push_free(alarm_record* r)
 {
     r->next = g.free;
@@ -197,14 +207,7 @@ int32_t alarm_release(alarm_record* r)
            it is not lost from the pool. */
         r->release_pending = 1;
         if (!r->linked)
-        {
-            r->prev = NULL;
-            r->next = g.active;
-            if (g.active != NULL)
-                g.active->prev = r;
-            g.active = r;
-            r->linked = 1;
-        }
+            link_active(r);
     }
     else
     {
@@ -221,14 +224,7 @@ int alarm_arm(alarm_record* r, uint64_t delay_ms, uint8_t only_if_idle)
     uint64_t now = ozv_time_get_tick();
     lock();
     if (!r->linked)
-    {
-        r->prev = NULL;
-        r->next = g.active;
-        if (g.active != NULL)
-            g.active->prev = r;
-        g.active = r;
-        r->linked = 1;
-    }
+        link_active(r);
     int was_armed = r->expire != 0;
     if (g.in_callbacks && thread_self_quiet() != &g.worker)
         r->armed_by_other = 1;
@@ -295,17 +291,10 @@ int32_t ozv_alarm_create(ozv_alarm_proc proc, void* arg)
 
 static alarm_record* check_id(int32_t aid, const char* op)
 {
-    if (OZV_DESC_TYPE(aid) != OZV_DTYPE_ALARM)
-    {
-        ozv_log_warning("alarm", "%s: aid %08x != OZV_DTYPE_ALARM", op, (uint32_t)aid);
-        return NULL;
-    }
     void* value = NULL;
-    if (!ozv_desc_refer(aid, &value) || value == NULL)
-    {
-        ozv_log_warning("alarm", "%s: invalid aid %08x", op, (uint32_t)aid);
+    if (!ozv_desc_checked(aid, OZV_DTYPE_ALARM, "alarm", op, "%s: aid %08x != OZV_DTYPE_ALARM",
+                          "%s: invalid aid %08x", &value))
         return NULL;
-    }
     return (alarm_record*)value;
 }
 

@@ -68,17 +68,10 @@ int32_t ozv_cond_state_create(void)
 
 static cond_state* check_id(int32_t id, const char* op)
 {
-    if (OZV_DESC_TYPE(id) != OZV_DTYPE_COND_STATE)
-    {
-        ozv_log_warning("cond_state", "%s: csid %08x != OZV_DTYPE_COND_STATE", op, (uint32_t)id);
-        return NULL;
-    }
     void* value = NULL;
-    if (!ozv_desc_refer(id, &value) || value == NULL)
-    {
-        ozv_log_warning("cond_state", "%s: invalid csid %08x", op, (uint32_t)id);
+    if (!ozv_desc_checked(id, OZV_DTYPE_COND_STATE, "cond_state", op, "%s: csid %08x != OZV_DTYPE_COND_STATE",
+                          "%s: invalid csid %08x", &value))
         return NULL;
-    }
     return (cond_state*)value;
 }
 
@@ -153,6 +146,14 @@ int32_t ozv_cond_state_wait(int32_t id, uint64_t timeout_ms)
     return 0;
 }
 
+/* Takes a waiter off the queue and hands it the value; the caller holds the lock. */
+static void wake(cond_state* cs, thread_worker* w, int32_t value)
+{
+    unlink_waiter(cs, w);
+    w->wait_value = value;
+    sem_post(&w->wait_semaphore);
+}
+
 static int32_t waker_id(void)
 {
     thread_worker* w = thread_self_quiet();
@@ -169,9 +170,7 @@ int32_t ozv_cond_state_signal(int32_t id)
     thread_worker* w = cs->first_waiter;
     if (w == NULL)
         return 0;
-    unlink_waiter(cs, w);
-    w->wait_value = waker_id();
-    sem_post(&w->wait_semaphore);
+    wake(cs, w, waker_id());
     return 1;
 }
 
@@ -184,10 +183,7 @@ int32_t ozv_cond_state_broadcast(int32_t id)
     int32_t woken = 0;
     while (cs->first_waiter != NULL)
     {
-        thread_worker* w = cs->first_waiter;
-        unlink_waiter(cs, w);
-        w->wait_value = value;
-        sem_post(&w->wait_semaphore);
+        wake(cs, cs->first_waiter, value);
         ++woken;
     }
     return woken > 0;

@@ -58,17 +58,10 @@ int32_t ozv_mutex_create(void)
 
 static ozv_sysdep_rlock* check_id(int32_t mid, const char* op)
 {
-    if (OZV_DESC_TYPE(mid) != OZV_DTYPE_MUTEX)
-    {
-        ozv_log_warning("mutex", "%s: mid %08x != OZV_DTYPE_MUTEX", op, (uint32_t)mid);
-        return NULL;
-    }
     void* value = NULL;
-    if (!ozv_desc_refer(mid, &value) || value == NULL)
-    {
-        ozv_log_warning("mutex", "%s: invalid mid %08x", op, (uint32_t)mid);
+    if (!ozv_desc_checked(mid, OZV_DTYPE_MUTEX, "mutex", op, "%s: mid %08x != OZV_DTYPE_MUTEX",
+                          "%s: invalid mid %08x", &value))
         return NULL;
-    }
     return (ozv_sysdep_rlock*)value;
 }
 

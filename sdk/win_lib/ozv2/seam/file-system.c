@@ -325,17 +325,10 @@ int32_t ozv_fs_open_r(const char* path)
 
 static int host_fd(int32_t fd, const char* op)
 {
-    if (OZV_DESC_TYPE(fd) != OZV_DTYPE_FILE)
-    {
-        ozv_log_warning("vfs", "%s: desc %08x != OZV_DTYPE_FS", op, (uint32_t)fd);
-        return -1;
-    }
     void* value = NULL;
-    if (!ozv_desc_refer(fd, &value))
-    {
-        ozv_log_warning("vfs", "%s: invalid desc %08x", op, (uint32_t)fd);
+    if (!ozv_desc_checked(fd, OZV_DTYPE_FILE, "vfs", op, "%s: desc %08x != OZV_DTYPE_FS", "%s: invalid desc %08x",
+                          &value))
         return -1;
-    }
     return (int)(intptr_t)value;
 }
 

@@ -544,35 +544,20 @@ static property_node* not_readable(property_error* error)
     return NULL;
 }
 
-property_node* property_read_binary(property_error* error, property* prop, property_node* parent, uint32_t flags,
-                                    int32_t* status)
-{
-    (void)prop;
-    (void)parent;
-    (void)flags;
-    (void)status;
-    return not_readable(error);
-}
+#define NOT_READABLE(name)                                                                                  \
+    property_node* name(property_error* error, property* prop, property_node* parent, uint32_t flags,      \
+                        int32_t* status)                                                                    \
+    {                                                                                                       \
+        (void)prop;                                                                                         \
+        (void)parent;                                                                                       \
+        (void)flags;                                                                                        \
+        (void)status;                                                                                       \
+        return not_readable(error);                                                                         \
+    }
 
-property_node* property_read_xml(property_error* error, property* prop, property_node* parent, uint32_t flags,
-                                 int32_t* status)
-{
-    (void)prop;
-    (void)parent;
-    (void)flags;
-    (void)status;
-    return not_readable(error);
-}
-
-property_node* property_read_json(property_error* error, property* prop, property_node* parent, uint32_t flags,
-                                  int32_t* status)
-{
-    (void)prop;
-    (void)parent;
-    (void)flags;
-    (void)status;
-    return not_readable(error);
-}
+NOT_READABLE(property_read_binary)
+NOT_READABLE(property_read_xml)
+NOT_READABLE(property_read_json)
 
 void property_node_save_links(property* prop, property_node* node, property_links* links)
 {
