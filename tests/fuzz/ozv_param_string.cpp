@@ -45,6 +45,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     property_node_create(nullptr, config, PROPERTY_TYPE_U16, "thread/pool/init_thread", 1);
     if (ozv_boot(config, heap.data(), heap.size() * 8, nullptr, nullptr, nullptr) == 0)
         std::abort();
+    // The library's threads stop before the heap block they live in goes away.
+    std::atexit([] { ozv_shutdown(); });
     return 0;
 }
 
