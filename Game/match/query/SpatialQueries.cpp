@@ -15,20 +15,6 @@ namespace match
 {
 namespace
 {
-std::uint32_t SideOf(std::uint32_t player)
-{
-    return player > 10 ? 1 : 0;
-}
-
-bool Position(std::uint32_t player, math::Vector3& out)
-{
-    const registry::PlayerMove* move = player <= 21 ? registry::ReadMove(player) : nullptr;
-    if (move == nullptr)
-        return false;
-    out = move->position;
-    return true;
-}
-
 math::Vector3 Predicted(const registry::PlayerMove& move, float frames)
 {
     const math::Vector3 step = move.GetMoveVector(kStartupMoveProjection);
@@ -44,7 +30,7 @@ math::Vector3 Extrapolated(const registry::PlayerMove& move, float frames)
 // Slot role 0 in the player's own TEAMAI block: the goalkeeper.
 bool IsKeeperByRole(std::uint32_t player)
 {
-    const registry::TeamAIInfo* team = registry::ReadTeamAI(SideOf(player));
+    const registry::TeamAIInfo* team = registry::ReadTeamAI(registry::SideOfPlayer(player));
     return team != nullptr && team->analysis.roles[player % 11] == 0;
 }
 
@@ -81,13 +67,13 @@ struct Defender
 float HeadingToPoint(std::uint32_t player, const math::Vector3& point)
 {
     math::Vector3 position;
-    return Position(player, position) ? math::HeadingDegXZ(position, point) : 0.0f;
+    return registry::ReadPlayerPosition(player, position) ? math::HeadingDegXZ(position, point) : 0.0f;
 }
 
 float DistanceToPoint(std::uint32_t player, const math::Vector3& point)
 {
     math::Vector3 position;
-    return Position(player, position) ? math::DistanceXZ(position, point) : 0.0f;
+    return registry::ReadPlayerPosition(player, position) ? math::DistanceXZ(position, point) : 0.0f;
 }
 
 bool IsInSector(const math::Vector3& point, const math::Vector3& origin, float heading, float width, float outer,
@@ -103,7 +89,7 @@ bool IsPlayerInSector(std::uint32_t player, const math::Vector3& origin, float h
                       float inner)
 {
     math::Vector3 position;
-    return Position(player, position) && IsInSector(position, origin, heading, width, outer, inner);
+    return registry::ReadPlayerPosition(player, position) && IsInSector(position, origin, heading, width, outer, inner);
 }
 
 bool IsPlayerInSectorBy(std::uint32_t player, const math::Vector3& origin, const float& heading, const float& width,
@@ -126,7 +112,7 @@ std::uint32_t CountSideInBox(const math::Vector3& point, float heading, float le
     for (std::uint32_t slot = 0; slot < 11 && side < 2; ++slot)
     {
         math::Vector3 position;
-        if (Position(side * 11 + slot, position) && math::InOrientedBox(position, point, heading, halfWidth, length, 0.0f))
+        if (registry::ReadPlayerPosition(side * 11 + slot, position) && math::InOrientedBox(position, point, heading, halfWidth, length, 0.0f))
             ++count;
     }
     return count;
@@ -137,7 +123,7 @@ std::uint32_t CountOpponentsNearPredicted(std::uint32_t player, float radius, fl
     const registry::PlayerMove* own = player <= 21 ? registry::ReadMove(player) : nullptr;
     if (own == nullptr)
         return 0;
-    return CountSideNearPredicted(Predicted(*own, frames), SideOf(player) == 0 ? 1 : 0, radius, frames);
+    return CountSideNearPredicted(Predicted(*own, frames), registry::SideOfPlayer(player) == 0 ? 1 : 0, radius, frames);
 }
 
 std::uint32_t CountSideNearPredicted(const math::Vector3& point, std::uint32_t side, float radius, float frames)
@@ -156,10 +142,10 @@ std::uint32_t CountInSector(std::uint32_t side, const math::Vector3& point, floa
     std::uint32_t count = 0;
     for (std::uint32_t player = 0; player < 22; ++player)
     {
-        if (side < 2 && SideOf(player) != side)
+        if (side < 2 && registry::SideOfPlayer(player) != side)
             continue;
         math::Vector3 position;
-        if (!IsActive(player) || !Position(player, position) || (!includeKeepers && IsKeeperByRole(player)))
+        if (!IsActive(player) || !registry::ReadPlayerPosition(player, position) || (!includeKeepers && IsKeeperByRole(player)))
             continue;
         if (position.x == point.x && position.z == point.z)
         {
@@ -187,7 +173,7 @@ std::uint32_t CountMatesInSectorPredicted(std::uint32_t player, float heading, f
     if (own == nullptr)
         return 0;
     const math::Vector3 origin = Predicted(*own, frames);
-    const std::uint32_t side = SideOf(player);
+    const std::uint32_t side = registry::SideOfPlayer(player);
     std::uint32_t count = 0;
     for (std::uint32_t slot = 0; slot < 11; ++slot)
     {
@@ -216,7 +202,7 @@ std::uint32_t CountOpponentsInRing(std::uint32_t player, float heading, float wi
     if (own == nullptr)
         return 0;
     const math::Vector3 origin = Extrapolated(*own, frames);
-    const std::uint32_t other = SideOf(player) == 0 ? 1 : 0;
+    const std::uint32_t other = registry::SideOfPlayer(player) == 0 ? 1 : 0;
     std::uint32_t count = 0;
     for (std::uint32_t slot = 0; slot < 11; ++slot)
     {
@@ -248,7 +234,7 @@ std::uint32_t FindNearestInSector(std::uint32_t side, const math::Vector3& point
     {
         const std::uint32_t player = side * 11 + slot;
         math::Vector3 position;
-        if (!Position(player, position))
+        if (!registry::ReadPlayerPosition(player, position))
             continue;
         const float distance = math::DistanceSqXZ(point, position);
         if (!(Square(inner) < distance && distance < Square(outer)))
@@ -291,7 +277,7 @@ std::uint32_t CountSideInRect(float x1, float z1, float x2, float z2, std::uint3
     {
         const std::uint32_t player = side * 11 + slot;
         math::Vector3 p;
-        if (player != excluded && Position(player, p) && p.x > xLow && p.x < xHigh && p.z > zLow && p.z < zHigh)
+        if (player != excluded && registry::ReadPlayerPosition(player, p) && p.x > xLow && p.x < xHigh && p.z > zLow && p.z < zHigh)
             ++count;
     }
     return count;
@@ -365,7 +351,7 @@ bool HasPlayerInReverseCone(const ai::Context& context, std::uint32_t player, fl
 {
     const registry::BallInfo* ball = registry::ReadBallInfo();
     math::Vector3 origin;
-    if (player > 21 || ball == nullptr || !Position(player, origin) || heightLimit < ball->position.y)
+    if (player > 21 || ball == nullptr || !registry::ReadPlayerPosition(player, origin) || heightLimit < ball->position.y)
         return false;
     const float reverse = math::WrapHeading(context.headings[player] + 180.0f);
     const float range = std::sqrt(context.distances[player]);
@@ -373,7 +359,7 @@ bool HasPlayerInReverseCone(const ai::Context& context, std::uint32_t player, fl
     for (std::uint32_t other = 0; other < 22; ++other)
     {
         math::Vector3 position;
-        if (other == player || other == holder || !Position(other, position))
+        if (other == player || other == holder || !registry::ReadPlayerPosition(other, position))
             continue;
         const float w = std::fabs(math::SignedAngleDiff(reverse, math::HeadingDegXZ(origin, position)));
         if (w > angle || (skipDodging && AnimeKindOf(other) == anime::ANIME_DODGE))
@@ -390,14 +376,14 @@ std::uint32_t HolderKeepsBall(const ai::Context& context, std::uint32_t player)
     const registry::BallInfo* ball = registry::ReadBallInfo();
     if (player > 21 || ball == nullptr)
         return 255;
-    const std::uint32_t side = SideOf(player);
+    const std::uint32_t side = registry::SideOfPlayer(player);
     std::uint32_t holder = GetRecentEventPlayerIndex(context, 0);
     if (holder > 21)
     {
         const registry::TeamAIInfo* opponents = registry::ReadTeamAI(side == 0 ? 1 : 0);
         holder = opponents != nullptr && opponents->headerIndices[0] <= 21 ? opponents->headerIndices[0] : 255;
     }
-    if (holder > 21 || SideOf(holder) == side)
+    if (holder > 21 || registry::SideOfPlayer(holder) == side)
         return 255;
     const registry::PlayerMove* holderMove = registry::ReadMove(holder);
     const registry::PlayerMove* own = registry::ReadMove(player);
@@ -422,7 +408,7 @@ std::uint32_t FindKickingPlayer(const ai::Context& context, std::uint32_t player
     const std::uint32_t holder = GetRecentEventPlayerIndex(context, 0);
     if (holder > 21)
     {
-        const std::uint32_t other = SideOf(player) == 0 ? 1 : 0;
+        const std::uint32_t other = registry::SideOfPlayer(player) == 0 ? 1 : 0;
         for (std::uint32_t candidate : context.candidates[other])
         {
             const registry::AnimeInfo* anime = candidate <= 21 ? registry::ReadAnime(candidate) : nullptr;

@@ -13,11 +13,6 @@ namespace
 {
 constexpr std::uint32_t kSpecialAbility = 23;
 
-std::uint32_t SideOf(std::uint32_t player)
-{
-    return player > 10 ? 1 : 0;
-}
-
 std::uint32_t SlotOf(std::uint32_t player)
 {
     return player <= 21 ? player % 11 : 0;
@@ -90,14 +85,14 @@ std::uint32_t GetFirstActivePlayerIndex(std::uint32_t side)
 
 bool IsActiveKeeper(std::uint32_t player)
 {
-    return player <= 21 && player == GetFirstActivePlayerIndex(SideOf(player));
+    return player <= 21 && player == GetFirstActivePlayerIndex(registry::SideOfPlayer(player));
 }
 
 std::uint32_t GetPositionGroup(std::uint32_t player)
 {
     if (player > 21)
         return 10;
-    const registry::TeamAIInfo* team = registry::ReadTeamAI(SideOf(player));
+    const registry::TeamAIInfo* team = registry::ReadTeamAI(registry::SideOfPlayer(player));
     return team != nullptr ? team->analysis.positionGroups[SlotOf(player)] : 10;
 }
 
@@ -105,7 +100,7 @@ std::uint32_t GetPositionCode(std::uint32_t player)
 {
     if (player > 21)
         return 13;
-    const registry::TeamAIInfo* team = registry::ReadTeamAI(SideOf(player));
+    const registry::TeamAIInfo* team = registry::ReadTeamAI(registry::SideOfPlayer(player));
     if (team == nullptr)
         return 13;
     const registry::TeamAIInfo::Analysis& analysis = team->analysis;
@@ -126,7 +121,7 @@ std::uint32_t GetPositionCode(std::uint32_t player)
 
 std::uint32_t GetMemberAbility(const ai::Context&, std::uint32_t player, std::uint32_t ability)
 {
-    const registry::OrderInfo* order = registry::ReadOrder(SideOf(player));
+    const registry::OrderInfo* order = registry::ReadOrder(registry::SideOfPlayer(player));
     if (order == nullptr)
         return 0;
     return AbilityByMode(ability, order->GetPlayerParams(player).GetAbility(ability));
@@ -227,7 +222,7 @@ std::uint32_t FindMarkerOf(std::uint32_t player)
 {
     if (player > 21)
         return 255;
-    const std::uint32_t other = SideOf(player) == 0 ? 1 : 0;
+    const std::uint32_t other = registry::SideOfPlayer(player) == 0 ? 1 : 0;
     const registry::TeamAIInfo* team = registry::ReadTeamAI(other);
     const registry::MatchInfo* info = registry::ReadMatchInfo();
     for (std::uint32_t slot = 0; team != nullptr && info != nullptr && slot < 11; ++slot)
@@ -270,7 +265,7 @@ std::int32_t GetRoleSuitability(const ai::Context&, std::uint32_t player)
 {
     if (player > 21)
         return 0;
-    const std::uint32_t side = SideOf(player);
+    const std::uint32_t side = registry::SideOfPlayer(player);
     const registry::TeamAIInfo* team = registry::ReadTeamAI(side);
     const registry::OrderInfo* order = registry::ReadOrder(side);
     if (team == nullptr || order == nullptr)
@@ -324,7 +319,7 @@ std::int32_t ForwardShapeRating(std::uint32_t player, ShapeRating rating, std::i
 {
     if (player > 21 || rating == nullptr)
         return 0;
-    const registry::TeamAIInfo* team = registry::ReadTeamAI(SideOf(player));
+    const registry::TeamAIInfo* team = registry::ReadTeamAI(registry::SideOfPlayer(player));
     return team != nullptr ? rating(team->analysis.shape, value) : 0;
 }
 

@@ -14,11 +14,6 @@ namespace registry
 {
 namespace
 {
-std::uint32_t SideOf(std::uint32_t player)
-{
-    return player > 10 ? 1 : 0;
-}
-
 void Take(CursorInfo::Cursor& cursor, std::uint32_t player, std::uint32_t& taken)
 {
     cursor.SetPlayer(player);
@@ -68,7 +63,7 @@ void CursorInfo::RestoreSnapshot(std::uint32_t& taken, const MatchInfo& info)
         const std::uint32_t player = snapshots[c].player;
         if (player > 21 || !cursor.HasUser())
             continue;
-        if (!info.IsPlayerActive(player) || cursor.SideIndex() > 1 || cursor.SideIndex() != SideOf(player) ||
+        if (!info.IsPlayerActive(player) || cursor.SideIndex() > 1 || cursor.SideIndex() != SideOfPlayer(player) ||
             cursor.disabled != 0 || !SwitchModeAllowsAssignment(cursor) || IsTaken(taken, player))
             continue;
         Take(cursor, player, taken);
@@ -78,7 +73,7 @@ void CursorInfo::RestoreSnapshot(std::uint32_t& taken, const MatchInfo& info)
 void CursorInfo::AssignWaitingCursors(std::uint32_t& taken, const MatchInfo& info, const ai::Context* context)
 {
     const auto available = [&](std::uint32_t player, std::uint32_t side) {
-        return player <= 21 && info.IsPlayerActive(player) && SideOf(player) == side && !IsTaken(taken, player);
+        return player <= 21 && info.IsPlayerActive(player) && SideOfPlayer(player) == side && !IsTaken(taken, player);
     };
     for (Cursor& cursor : cursors)
     {
@@ -200,7 +195,7 @@ void CursorInfo::AssignCursorsAtRestart(const ai::Context* context, const Traini
     }
     if (taker <= 21 && info->IsPlayerActive(taker) && FindCursorOfPlayer(taker) == kNoCursor)
         for (Cursor& cursor : cursors)
-            if (cursor.HasUser() && cursor.SideIndex() == SideOf(taker) && cursor.disabled == 0 &&
+            if (cursor.HasUser() && cursor.SideIndex() == SideOfPlayer(taker) && cursor.disabled == 0 &&
                 SwitchModeAllowsAssignment(cursor))
             {
                 cursor.SetPlayer(taker);

@@ -64,7 +64,9 @@ TEST_F(SpatialQueries, SingleAndSectorAnswersAgreeWithABruteForceScan)
                     EXPECT_EQ(match::CountInSector(side, origin, heading, width, 40.0f, 3.0f, false), brute)
                         << origin.x << " " << heading << " " << width << " " << side;
                     if (side < 2)
+                    {
                         EXPECT_EQ(match::FindNearestInSector(side, origin, heading, width, 3.0f, 40.0f), nearest);
+                    }
                 }
     EXPECT_EQ(match::CountInSector(0, At(5), 0.0f, 10.0f, 1.0f, 0.5f, true), 1u)
         << "a player standing exactly on the point counts even with an inner radius";
