@@ -6,6 +6,7 @@
 #include "Game/match/query/TeamQueries.h"
 #include "Game/match/registry/BlockReads.h"
 #include "Game/match/registry/MatchClock.h"
+#include "Game/seam/MatchAnalysis.h"
 #include "Game/seam/TeamAI.h"
 
 #include <algorithm>
@@ -19,12 +20,6 @@ math::Vector3 Predicted(const registry::PlayerMove& move, float frames)
 {
     const math::Vector3 step = move.GetMoveVector(kStartupMoveProjection);
     return {move.position.x + step.x * frames, move.position.y + step.y * frames, move.position.z + step.z * frames};
-}
-
-math::Vector3 Extrapolated(const registry::PlayerMove& move, float frames)
-{
-    return {move.position.x + move.velocity.x * frames, move.position.y + move.velocity.y * frames,
-            move.position.z + move.velocity.z * frames};
 }
 
 // Slot role 0 in the player's own TEAMAI block: the goalkeeper.
@@ -201,7 +196,7 @@ std::uint32_t CountOpponentsInRing(std::uint32_t player, float heading, float wi
     const registry::PlayerMove* own = player <= 21 ? registry::ReadMove(player) : nullptr;
     if (own == nullptr)
         return 0;
-    const math::Vector3 origin = Extrapolated(*own, frames);
+    const math::Vector3 origin = MovingObject::PredictLinearPosition(*own, frames);
     const std::uint32_t other = registry::SideOfPlayer(player) == 0 ? 1 : 0;
     std::uint32_t count = 0;
     for (std::uint32_t slot = 0; slot < 11; ++slot)
@@ -210,7 +205,7 @@ std::uint32_t CountOpponentsInRing(std::uint32_t player, float heading, float wi
         const registry::PlayerMove* move = registry::ReadMove(opponent);
         if (move == nullptr || (!includeKeepers && IsKeeperByRole(opponent)))
             continue;
-        const math::Vector3 position = Extrapolated(*move, frames);
+        const math::Vector3 position = MovingObject::PredictLinearPosition(*move, frames);
         const float distance = math::DistanceSqXZ(origin, position);
         if (Square(inner) < distance && distance < Square(outer) &&
             std::fabs(math::SignedAngleDiff(heading, math::HeadingDegXZ(origin, position))) <= width * 0.5f)
@@ -464,7 +459,7 @@ bool CanAnyoneReachBall(const ai::Context& context, std::uint32_t player, std::i
             passed = IsInSector(move->position, from, back, 120.0f, 0.8f, 0.0f) ||
                      (length > 0.5f && math::InOrientedBox(move->position, target, heading, 1.0f, length - 0.5f, 0.0f));
         else
-            passed = math::InOrientedBox(Extrapolated(*move, static_cast<float>(at)), target, heading, 1.0f, length, 0.0f);
+            passed = math::InOrientedBox(MovingObject::PredictLinearPosition(*move, static_cast<float>(at)), target, heading, 1.0f, length, 0.0f);
         if (!passed)
             continue;
         const std::uint32_t reached = ball->FindTrajectoryStepNear(move->position);

@@ -1,4 +1,5 @@
 #include "Game/match/registry/OrderInfo.h"
+#include "Game/match/registry/PlayerWork.h"
 #include "Game/match/registry/TeamAIInfo.h"
 
 #include <gtest/gtest.h>
@@ -294,5 +295,56 @@ TEST(TeamAIRecords, PairAndAssignmentListsAndActionClasses)
     EXPECT_FALSE(flags.IsSet(324));
     flags.Clear();
     EXPECT_FALSE(flags.IsSet(323));
+}
+
+TEST(TeamAIRecords, AssignmentsOfTheBlockAndThePlayerWorkRecord)
+{
+    auto team = std::make_unique<mr::TeamAIInfo>();
+    mr::AssignmentList list;
+    list.Add(4, 1, true);
+    team->SetAssignments(2, list);
+    team->SetAssignments(3, list);
+    team->SetAssignments(11, list);
+    EXPECT_EQ(team->Assignments(2).Member(0), 4u);
+    EXPECT_EQ(team->Assignments(11).Count(), 0u) << "a shared empty list";
+    team->ResetAssignments(11);
+    EXPECT_EQ(team->Assignments(2).Count(), 1u) << "slot 11 changes nothing";
+    team->ResetAssignments(2);
+    EXPECT_EQ(team->Assignments(2).Count(), 0u);
+    EXPECT_EQ(team->Assignments(3).Count(), 1u);
+    team->ResetAssignments(255);
+    EXPECT_EQ(team->Assignments(3).Count(), 0u) << "255 clears all eleven";
+
+    mr::FlagSet flags;
+    flags.Set(5);
+    mr::SetFlagCount(flags, 3);
+    EXPECT_EQ(flags.count, 3);
+    mr::ClearFlagSet(flags);
+    EXPECT_FALSE(flags.IsSet(5));
+    EXPECT_EQ(flags.count, 0);
+
+    auto work = std::make_unique<mr::PlayerWork>();
+    EXPECT_EQ(work->cursor, 24);
+    EXPECT_EQ(work->pointB.y, -1.0f);
+    EXPECT_EQ(work->action.eight, 8);
+    EXPECT_EQ(work->action.limits[1], -1.0f);
+    EXPECT_EQ(work->layer.mode, 2);
+    EXPECT_EQ(work->short4628, 4628);
+    EXPECT_EQ(work->short257, 257);
+    EXPECT_EQ(work->targetRecord.twenty, 20);
+    const int context = 0, owner = 0;
+    auto source = std::make_unique<mr::PlayerWork>();
+    source->kind = 23;
+    source->action.route.AddPoint({1, 0, 1}, -1.0f, 0);
+    source->context = &owner;
+    mr::InitPlayerWork(*work, &context, &owner, source.get());
+    EXPECT_EQ(work->kind, 23);
+    EXPECT_EQ(work->action.route.curve.count, 1);
+    EXPECT_EQ(work->context, &context) << "the record keeps its own context";
+    EXPECT_EQ(work->owner, &owner);
+    mr::ResetPlayerWork(*work);
+    EXPECT_EQ(work->kind, 0);
+    EXPECT_EQ(work->action.route.curve.count, 0);
+    EXPECT_EQ(work->context, &context);
 }
 } // namespace
