@@ -451,6 +451,14 @@ struct Context
             });
             break;
         }
+        case Definition::Kind::Raw:
+        {
+            const RawTag& raw = movie.rawTags[d.index];
+            if (raw.code > 1023)
+                return Fail("tag code above 1023");
+            Record(b, raw.code, [&](Block& data) { data.Raw(raw.data); });
+            break;
+        }
         case Definition::Kind::Sprite:
         {
             const Sprite& sprite = movie.sprites[d.index];
@@ -525,6 +533,13 @@ Sprite& Movie::AddSprite(std::uint16_t id)
     sprites.push_back(Sprite{id, {}});
     definitions.push_back({Definition::Kind::Sprite, sprites.size() - 1});
     return sprites.back();
+}
+
+RawTag& Movie::AddRawTag(std::uint16_t code, std::vector<std::uint8_t> data)
+{
+    rawTags.push_back(RawTag{code, std::move(data)});
+    definitions.push_back({Definition::Kind::Raw, rawTags.size() - 1});
+    return rawTags.back();
 }
 
 bool WriteMovie(const Movie& movie, const WriteOptions& options, WrittenMovie& out, std::string& error)

@@ -103,6 +103,13 @@ struct Shape
     std::uint16_t id = 0;
 };
 
+// A tag record given as raw bytes (for data the compiler does not model, and for tests).
+struct RawTag
+{
+    std::uint16_t code = 0;
+    std::vector<std::uint8_t> data;
+};
+
 struct Sprite
 {
     std::uint16_t id = 0;
@@ -136,6 +143,7 @@ struct Definition
         Image,
         Shape,
         Sprite,
+        Raw,
     } kind = Kind::Image;
     std::size_t index = 0;
 };
@@ -154,6 +162,7 @@ struct Movie
     std::vector<Image> images;
     std::vector<Shape> shapes;
     std::vector<Sprite> sprites;
+    std::vector<RawTag> rawTags;
     std::vector<Definition> definitions;
     std::vector<Export> exports;
     std::vector<ImportSource> imports;
@@ -163,6 +172,7 @@ struct Movie
     Image& AddImage(std::uint16_t id, std::string imageName);
     Shape& AddShape(std::uint16_t id);
     Sprite& AddSprite(std::uint16_t id);
+    RawTag& AddRawTag(std::uint16_t code, std::vector<std::uint8_t> data);
 };
 
 struct WriteOptions

@@ -369,6 +369,28 @@ struct Parser
                 return false;
             sprite.timeline = std::move(t);
         }
+        else if (s == "tag")
+        {
+            // tag <code> <bytes in hex>: a record the compiler does not model, written as given.
+            std::uint16_t code = 0;
+            if (w.size() < 2 || !U16(w[1], code) || code > 1023)
+                return Fail("tag takes a code from 0 to 1023 and hex bytes");
+            std::vector<std::uint8_t> data;
+            for (std::size_t i = 2; i < w.size(); ++i)
+            {
+                const std::string& hex = w[i];
+                if (hex.size() % 2 != 0)
+                    return Fail("tag bytes come as pairs of hex digits");
+                for (std::size_t k = 0; k < hex.size(); k += 2)
+                {
+                    long long v;
+                    if (!Integer("0x" + hex.substr(k, 2), 0, 255, v))
+                        return Fail("bad hex byte " + hex.substr(k, 2));
+                    data.push_back(static_cast<std::uint8_t>(v));
+                }
+            }
+            movie.AddRawTag(code, std::move(data));
+        }
         else if (s == "export")
         {
             Export e;

@@ -103,14 +103,17 @@ void tfl_update_layer(tfl_movie_work* layer, float seconds)
         layer->flags &= ~(uint32_t)TFL_LAYER_LIST_CHANGED;
     }
     float t = layer->frame_rate != 0.0f ? 1.0f / layer->frame_rate : 1.0f;
+    /* The frame-time comparisons allow for the rounding of the repeated float subtractions, so a
+       whole second at 30 frames a second gives 30 frames, not 29 and a carried remainder. */
+    float eps = t * (1.0f / 65536.0f);
     int8_t direction = x < 0.0f ? -1 : 1;
     int first_pass = 1;
     while (r > 0.0f || (first_pass && refresh))
     {
         float s;
-        if (r > t)
+        if (r > t + eps)
         {
-            if (layer->accumulator + r >= 2.0f * t)
+            if (layer->accumulator + r >= 2.0f * t - eps)
             {
                 s = t;
                 r -= t;
@@ -127,10 +130,12 @@ void tfl_update_layer(tfl_movie_work* layer, float seconds)
             r = 0.0f;
         }
         layer->elapsed += s;
-        if (layer->accumulator + s >= t)
+        if (layer->accumulator + s >= t - eps)
         {
             layer->step_direction = direction;
             layer->accumulator = layer->accumulator + s - t;
+            if (layer->accumulator < 0.0f)
+                layer->accumulator = 0.0f;
         }
         else
         {
