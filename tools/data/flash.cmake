@@ -38,3 +38,8 @@ if(STRIKEVALE_BUILD_TESTS)
     add_dependencies(test_tools_flash sv_data flashrun sv_datatool)
   endif()
 endif()
+
+# The player's benchmark builds its movies with the builder library.
+if(TARGET bench_sdk_win_lib_tfl_PlayerBench)
+  target_link_libraries(bench_sdk_win_lib_tfl_PlayerBench PRIVATE sv_flash)
+endif()

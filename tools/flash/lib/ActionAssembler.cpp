@@ -514,7 +514,7 @@ bool Assembler::Pass(std::size_t begin, std::size_t end, bool emit, Writer& out)
             if (i >= w.size())
                 return Fail(n, std::string(kNames[code]) + " needs a label");
             int delta = 0;
-            if (!Offset16(n, w[i], out.size + 2, emit, delta))
+            if (!Offset16(n, w[i++], out.size + 2, emit, delta))
                 return false;
             if (code == kWith || code == kSetTarget)
             {
@@ -532,7 +532,7 @@ bool Assembler::Pass(std::size_t begin, std::size_t end, bool emit, Writer& out)
             if (i >= w.size())
                 return Fail(n, "IF2 needs a label");
             int delta = 0;
-            if (!Offset16(n, w[i], out.size + 2, emit, delta))
+            if (!Offset16(n, w[i++], out.size + 2, emit, delta))
                 return false;
             out.U16BE(static_cast<unsigned>(delta & 0xFFFF));
             break;

@@ -580,13 +580,15 @@ bool WriteMovie(const Movie& movie, const WriteOptions& options, WrittenMovie& o
         timelines.push_back(&sprite.timeline);
     for (const Timeline* t : timelines)
         for (const Frame& f : t->frames)
-        {
             for (const std::string& label : f.labels)
                 c.Plain(label, ignored);
+    // Instance names are coded references, which reach 256 KiB.
+    for (const Timeline* t : timelines)
+        for (const Frame& f : t->frames)
             for (const ControlTag& tag : f.tags)
-                if (tag.kind == ControlTag::Kind::Place && tag.place.name)
-                    c.Plain(*tag.place.name, ignored);
-        }
+                if (tag.kind == ControlTag::Kind::Place && tag.place.name &&
+                    c.strings.Intern(*tag.place.name) >= 0x40000)
+                    c.Fail("instance names lie beyond the 256 KiB that string references reach");
     for (const Timeline* t : timelines)
         for (const Frame& f : t->frames)
             for (const ControlTag& tag : f.tags)
