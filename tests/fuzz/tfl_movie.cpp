@@ -35,8 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         codes.push_back(0);
     }
+    // Size 0 means "the block's header gives it", which only the host's own data may claim.
+    if (size == 0)
+        return 0;
     // A block of exactly the input's size, so a read past it is caught.
-    std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[size == 0 ? 1 : size]);
+    std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[size]);
     std::memcpy(block.get(), data, size);
     std::vector<std::uint8_t> copy(data, data + size);
 

@@ -321,6 +321,8 @@ enum
 #define TFL_TAG_BLOCK_HEADER_SIZE 40u
 /* The value that scrambles byte 0 of a stored string buffer; byte i adds B + i. */
 #define TFL_STRING_SCRAMBLE_BASE 0xA7u
+/* Frame rates above this are taken as this (movie data of our compiler never comes near it). */
+#define TFL_MAX_FRAME_RATE 1000.0f
 
 typedef struct tfl_tag
 {

@@ -417,6 +417,13 @@ int32_t tfl_data_setup_v2(tfl_data* ctx, const uint8_t* raw)
         ctx->frame_rate = (float)(int32_t)rate_bits / 1024.0f;
     else
         memcpy(&ctx->frame_rate, &rate_bits, sizeof ctx->frame_rate);
+    /* A layer steps one pass per frame time: a rate that is not a number, negative or beyond any
+       movie's would make its updates endless. */
+    if (!(ctx->frame_rate >= 0.0f && ctx->frame_rate <= TFL_MAX_FRAME_RATE))
+    {
+        out_of_range("frame rate", rate_bits);
+        ctx->frame_rate = ctx->frame_rate > TFL_MAX_FRAME_RATE ? TFL_MAX_FRAME_RATE : 0.0f;
+    }
     for (int i = 0; i < 4; ++i)
         ctx->stage[i] = rd16(raw + 16 + 2 * i);
     if (flags & TFL_HEADER_BACKGROUND)

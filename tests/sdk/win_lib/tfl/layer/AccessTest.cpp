@@ -247,3 +247,16 @@ TEST_F(AccessTest, AccessFrameRestoresTheCurrentLayer)
     tfl_set_current_layer(0);
 }
 } // namespace
+
+namespace
+{
+TEST(TflNameKeyTest, KeysCarryFirstCharacterLengthAndHash)
+{
+    alignas(4) const char abc[8] = "abc";
+    alignas(4) const char abcd[8] = "abcd";
+    alignas(4) const char empty[4] = "";
+    EXPECT_EQ(tfl_name_key(abc), 0x61u | (3u << 8) | (0x6201u << 16));
+    EXPECT_EQ(tfl_name_key(abcd), 0x61u | (4u << 8) | (0x0606u << 16));
+    EXPECT_EQ(tfl_name_key(empty), 0xFFFF0000u);
+}
+} // namespace

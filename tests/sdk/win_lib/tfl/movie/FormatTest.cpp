@@ -78,6 +78,33 @@ TEST_F(PlayerTest, FixedPointFrameRate)
     tfl_stream_destroy(TFL_KIND_STREAM, stream, 0);
 }
 
+TEST_F(PlayerTest, FrameRatesBeyondAnyMovieAreReportedAndBounded)
+{
+    struct RateCase
+    {
+        std::uint32_t bits;
+        float taken;
+    };
+    const RateCase cases[] = {
+        {0x7FC00000u, 0.0f},    // not a number
+        {0xC1F00000u, 0.0f},    // -30
+        {0x7F800000u, 1000.0f}, // infinity
+        {0x49742400u, 1000.0f}, // 1e6
+    };
+    for (const RateCase& c : cases)
+    {
+        std::vector<std::uint8_t> bytes = tfltest::kPlaceAndAction;
+        Put32(bytes, 24, c.bits);
+        Host().Log().clear();
+        std::uint32_t stream = Stream(bytes);
+        tfl_data* ctx = tfl_stream_get_data(stream, "test");
+        ASSERT_NE(ctx, nullptr) << std::hex << c.bits;
+        EXPECT_EQ(ctx->frame_rate, c.taken) << std::hex << c.bits;
+        EXPECT_TRUE(Logged("frame rate out of range")) << std::hex << c.bits;
+        tfl_stream_destroy(TFL_KIND_STREAM, stream, 0);
+    }
+}
+
 struct MagicCase
 {
     std::uint8_t bytes[4];
