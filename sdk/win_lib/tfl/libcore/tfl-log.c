@@ -30,7 +30,7 @@ static struct
     char* remembered[REMEMBERED];
     error_level stack[STACK_LEVELS];
     uint32_t trace_flags;
-} g_log;
+} tfl_log_work;
 
 static uint32_t g_effective_mask;
 
@@ -44,9 +44,9 @@ enum
 
 static void log_init(void)
 {
-    memset(&g_log, 0, sizeof g_log);
-    g_log.mask = 0xC0;
-    g_effective_mask = g_log.mask;
+    memset(&tfl_log_work, 0, sizeof tfl_log_work);
+    tfl_log_work.mask = 0xC0;
+    g_effective_mask = tfl_log_work.mask;
 }
 
 void tfl_log_boot(void)
@@ -62,7 +62,7 @@ int32_t tfl_log_reset(void)
 
 uint32_t tfl_log_mask(void)
 {
-    return g_log.mask;
+    return tfl_log_work.mask;
 }
 
 uint32_t tfl_log_effective_mask(void)
@@ -72,24 +72,24 @@ uint32_t tfl_log_effective_mask(void)
 
 const char* tfl_log_remembered(int32_t index)
 {
-    return (index >= 0 && index < REMEMBERED) ? g_log.remembered[index] : NULL;
+    return (index >= 0 && index < REMEMBERED) ? tfl_log_work.remembered[index] : NULL;
 }
 
 void tfl_log_set_hook(int32_t level, tfl_log_hook hook)
 {
     if (level >= 0 && level <= 4)
-        g_log.hooks[level] = hook;
+        tfl_log_work.hooks[level] = hook;
 }
 
 void tfl_log_set_mask(uint32_t clear_bits, uint32_t set_bits)
 {
-    g_log.mask = (g_log.mask & ~clear_bits) | set_bits;
-    g_effective_mask = g_log.mask;
+    tfl_log_work.mask = (tfl_log_work.mask & ~clear_bits) | set_bits;
+    g_effective_mask = tfl_log_work.mask;
 }
 
 void tfl_log_apply_layer_mask(uint32_t verbose_state)
 {
-    g_effective_mask = g_log.mask | verbose_state;
+    g_effective_mask = tfl_log_work.mask | verbose_state;
 }
 
 /* ---- Text building ---- */
@@ -159,7 +159,7 @@ static int32_t append_location(char* text)
 
 static void output(int level, const char* module, const char* text)
 {
-    tfl_log_hook hook = g_log.hooks[level];
+    tfl_log_hook hook = tfl_log_work.hooks[level];
     if (hook != NULL)
     {
         hook(module, text);
@@ -183,7 +183,7 @@ static void output(int level, const char* module, const char* text)
 
 static void stack_lines(const char* module)
 {
-    int32_t depth = g_log.depth;
+    int32_t depth = tfl_log_work.depth;
     int32_t shown = depth < STACK_LEVELS ? depth : STACK_LEVELS;
     for (int32_t level = 0; level < shown; ++level)
     {
@@ -193,7 +193,7 @@ static void stack_lines(const char* module)
         ozv_snprintf(number, sizeof number, "%d", (int)level);
         ozv_strlcpy(tag + strlen(tag), number, (int32_t)(sizeof tag - strlen(tag)));
         char text[TEXT_SIZE];
-        const error_level* e = &g_log.stack[level];
+        const error_level* e = &tfl_log_work.stack[level];
         int32_t n = ozv_snprintf(text, TEXT_SIZE, "%s in ", level == 0 ? "err" : "   ");
         if (n < TEXT_SIZE)
             n += ozv_snprintf(text + n, TEXT_SIZE - n, "%s%d", "???", 0);
@@ -242,18 +242,18 @@ static void warning_report(const char* module, const char* format, va_list args)
     int32_t size = append_location(text);
     tfl_stream_refresh_current();
     for (int i = 0; i < REMEMBERED; ++i)
-        if (g_log.remembered[i] != NULL && memcmp(g_log.remembered[i], text, (size_t)size) == 0)
+        if (tfl_log_work.remembered[i] != NULL && memcmp(tfl_log_work.remembered[i], text, (size_t)size) == 0)
             return;
     if (g_effective_mask & 0x80)
         stack_lines(module);
     char* copy = (char*)tfl_malloc(size);
-    int32_t slot = g_log.remembered_index;
-    tfl_free(g_log.remembered[slot]);
-    g_log.remembered[slot] = copy;
+    int32_t slot = tfl_log_work.remembered_index;
+    tfl_free(tfl_log_work.remembered[slot]);
+    tfl_log_work.remembered[slot] = copy;
     if (copy != NULL)
     {
         memcpy(copy, text, (size_t)size);
-        g_log.remembered_index = (slot + 1) % REMEMBERED;
+        tfl_log_work.remembered_index = (slot + 1) % REMEMBERED;
     }
     output(LEVEL_WARNING, module, text);
 }
@@ -343,10 +343,10 @@ int32_t tfl_log_shutdown(void)
     int any = 0;
     for (int i = 0; i < REMEMBERED; ++i)
     {
-        if (g_log.remembered[i] == NULL)
+        if (tfl_log_work.remembered[i] == NULL)
             continue;
         any = 1;
-        tfl_log_warning("tfl-log", "log warning remain(%s)", g_log.remembered[i]);
+        tfl_log_warning("tfl-log", "log warning remain(%s)", tfl_log_work.remembered[i]);
     }
     tfl_log_forget_warnings();
     return any ? TFL_ERR_WARNINGS : 0;
@@ -356,38 +356,38 @@ void tfl_log_forget_warnings(void)
 {
     for (int i = 0; i < REMEMBERED; ++i)
     {
-        tfl_free(g_log.remembered[i]);
-        g_log.remembered[i] = NULL;
+        tfl_free(tfl_log_work.remembered[i]);
+        tfl_log_work.remembered[i] = NULL;
     }
-    g_log.remembered_index = 0;
+    tfl_log_work.remembered_index = 0;
 }
 
 /* ---- Error stack and trace flags ---- */
 
 void tfl_error_stack_set_path(const char* path)
 {
-    if (g_log.depth >= 1 && g_log.depth <= STACK_LEVELS)
-        g_log.stack[g_log.depth - 1].path = path;
+    if (tfl_log_work.depth >= 1 && tfl_log_work.depth <= STACK_LEVELS)
+        tfl_log_work.stack[tfl_log_work.depth - 1].path = path;
 }
 
 void tfl_error_stack_set_line(int16_t line)
 {
-    if (g_log.depth >= 1 && g_log.depth <= STACK_LEVELS)
-        g_log.stack[g_log.depth - 1].line = line;
+    if (tfl_log_work.depth >= 1 && tfl_log_work.depth <= STACK_LEVELS)
+        tfl_log_work.stack[tfl_log_work.depth - 1].line = line;
 }
 
 char* tfl_error_stack_text(void)
 {
-    if (g_log.depth == 0)
+    if (tfl_log_work.depth == 0)
         return NULL;
-    int32_t shown = g_log.depth < STACK_LEVELS ? g_log.depth : STACK_LEVELS;
+    int32_t shown = tfl_log_work.depth < STACK_LEVELS ? tfl_log_work.depth : STACK_LEVELS;
     char* text = (char*)tfl_malloc(shown * TEXT_SIZE);
     if (text == NULL)
         return NULL;
     int32_t n = 0;
     for (int32_t level = 0; level < shown; ++level)
     {
-        const error_level* e = &g_log.stack[level];
+        const error_level* e = &tfl_log_work.stack[level];
         n += ozv_snprintf(text + n, shown * TEXT_SIZE - n, "%s%s in %s%d", level == 0 ? "" : "\n",
                           level == 0 ? "err" : "   ", "???", 0);
         if (e->path != NULL && e->line > 0)
@@ -398,17 +398,17 @@ char* tfl_error_stack_text(void)
 
 void tfl_trace_flags_set(uint32_t bits)
 {
-    g_log.trace_flags |= bits;
+    tfl_log_work.trace_flags |= bits;
 }
 
 void tfl_trace_flags_clear(uint32_t bits)
 {
-    g_log.trace_flags &= ~bits;
+    tfl_log_work.trace_flags &= ~bits;
 }
 
 uint32_t tfl_trace_flags_get(void)
 {
-    return g_log.trace_flags;
+    return tfl_log_work.trace_flags;
 }
 
 /* ---- Name tables ---- */
