@@ -27,6 +27,15 @@ typedef struct access_frame
     uint32_t layer;
 } access_frame;
 
+/* A caller's text argument that is absent is reported under the caller's name. */
+static int missing(const char* text, const char* caller, const char* what)
+{
+    if (text != NULL)
+        return 0;
+    tfl_report_warning(MODULE, "%s %s is NULL.", caller, what);
+    return 1;
+}
+
 static void frame_enter(access_frame* f, uint32_t layer_id)
 {
     f->stream = tfl_sys.current_stream;
@@ -159,11 +168,8 @@ static int32_t refer_from(tfl_play_work* start, const char* path)
 
 int32_t tfl_mc_refer(tfl_mc_id id, const char* path)
 {
-    if (path == NULL)
-    {
-        tfl_report_warning(MODULE, "%s %s is NULL.", "tfl_mc_refer", "path");
+    if (missing(path, "tfl_mc_refer", "path"))
         return TFL_ERR_INVALID_ID;
-    }
     tfl_play_work* clip = tfl_mc_from_id(id, NULL);
     if (clip == NULL)
         return TFL_ERR_NOT_FOUND;
@@ -178,11 +184,8 @@ int32_t tfl_layer_mc_refer(uint32_t layer_id, const char* path)
 {
     if (tfl_layer_check_id(layer_id, "tfl_layer_mc_refer") != 0)
         return TFL_ERR_INVALID_ID;
-    if (path == NULL)
-    {
-        tfl_report_warning(MODULE, "%s %s is NULL.", "tfl_layer_mc_refer", "path");
+    if (missing(path, "tfl_layer_mc_refer", "path"))
         return TFL_ERR_INVALID_ID;
-    }
     access_frame f;
     frame_enter(&f, layer_id);
     int32_t result = TFL_ERR_NOT_FOUND;
@@ -219,11 +222,8 @@ static tfl_play_work* tfl_access_search_in(tfl_play_work* parent, const componen
 
 int32_t tfl_mc_search(tfl_mc_id id, const char* name)
 {
-    if (name == NULL)
-    {
-        tfl_report_warning(MODULE, "%s %s is NULL.", "tfl_mc_search", "name");
+    if (missing(name, "tfl_mc_search", "name"))
         return TFL_ERR_INVALID_ID;
-    }
     tfl_play_work* clip = tfl_mc_from_id(id, NULL);
     if (clip == NULL)
         return TFL_ERR_NOT_FOUND;
@@ -358,11 +358,8 @@ int32_t tfl_access_create(tfl_play_work** out, tfl_play_work* parent, const char
 {
     if (out != NULL)
         *out = NULL;
-    if (path == NULL)
-    {
-        tfl_report_warning(MODULE, "%s %s is NULL.", caller, "path");
+    if (missing(path, caller, "path"))
         return TFL_ERR_INVALID_ID;
-    }
     if (*path == '/')
         ++path;
     const char* name = path;
@@ -402,11 +399,8 @@ int32_t tfl_access_create(tfl_play_work** out, tfl_play_work* parent, const char
 
 int32_t tfl_mc_create(tfl_mc_id parent_id, const char* path, int32_t depth)
 {
-    if (path == NULL)
-    {
-        tfl_report_warning(MODULE, "%s %s is NULL.", "tfl_mc_create", "path");
+    if (missing(path, "tfl_mc_create", "path"))
         return TFL_ERR_INVALID_ID;
-    }
     tfl_play_work* parent = tfl_mc_from_id(parent_id, NULL);
     if (parent == NULL)
         return TFL_ERR_NOT_FOUND;
@@ -471,11 +465,8 @@ int32_t tfl_access_attach_movie(tfl_play_work* clip, const char* name, const cha
 
 int32_t tfl_mc_attach_movie(tfl_mc_id id, const char* name)
 {
-    if (name == NULL)
-    {
-        tfl_report_warning(MODULE, "%s %s is NULL.", "tfl_mc_attach_movie", "lib");
+    if (missing(name, "tfl_mc_attach_movie", "lib"))
         return TFL_ERR_INVALID_ID;
-    }
     tfl_play_work* clip = tfl_mc_from_id(id, NULL);
     if (clip == NULL)
         return TFL_ERR_NOT_FOUND;
@@ -505,11 +496,8 @@ int32_t tfl_access_attach_bitmap(tfl_play_work* clip, const char* name, const tf
     }
     else
     {
-        if (name == NULL)
-        {
-            tfl_report_warning(MODULE, "%s %s is NULL.", caller, "bitmap");
+        if (missing(name, caller, "bitmap"))
             return TFL_ERR_INVALID_ID;
-        }
         if (!tfl_render_get_bitmap_info(record, name, 0))
         {
             tfl_report_warning(MODULE, "%s no %s.", caller, name);
