@@ -139,6 +139,27 @@ bool ReleaseEdge(const Reader& history, const Step& step, std::int32_t f)
 {
     return !Above(history, step, f, step.threshold) && Above(history, step, f + 1, step.threshold);
 }
+
+// The first frame f >= age of the kind asked whose heading passes, f - age within the step's
+// range: nothing consumed (age), the heading at f; else -1.
+template <class Test>
+std::int32_t FindStickFrame(const Reader& history, const Step& step, std::int32_t age, const Context& context,
+                            float& heading, Test test)
+{
+    for (std::int32_t f = age; Readable(f + 1, context); ++f)
+    {
+        if (Beyond(f - age, step, false))
+            return -1;
+        if (test(history, step, f) && DirectionTest(Heading(history, step, f), step, context))
+        {
+            if (!Within(f - age, step, false))
+                return -1;
+            heading = Heading(history, step, f);
+            return age;
+        }
+    }
+    return -1;
+}
 } // namespace
 
 const registry::PadSample& PadGestureReader::Frame(std::int32_t age) const
@@ -347,38 +368,15 @@ std::int32_t PadGesture::MatchStickRelease(const Reader& history, const Step& st
 std::int32_t PadGesture::MatchStickHeldWithin(const Reader& history, const Step& step, std::int32_t age,
                                               const Context& context, float& heading)
 {
-    for (std::int32_t f = age; Readable(f + 1, context); ++f)
-    {
-        if (Beyond(f - age, step, false))
-            return -1;
-        if (Above(history, step, f, step.threshold) && Above(history, step, f + 1, step.threshold) &&
-            DirectionTest(Heading(history, step, f), step, context))
-        {
-            if (!Within(f - age, step, false))
-                return -1;
-            heading = Heading(history, step, f);
-            return age;
-        }
-    }
-    return -1;
+    return FindStickFrame(history, step, age, context, heading,
+                          [](const Reader& h, const Step& s, std::int32_t f)
+                          { return Above(h, s, f, s.threshold) && Above(h, s, f + 1, s.threshold); });
 }
 
 std::int32_t PadGesture::MatchStickPushWithin(const Reader& history, const Step& step, std::int32_t age,
                                               const Context& context, float& heading)
 {
-    for (std::int32_t f = age; Readable(f + 1, context); ++f)
-    {
-        if (Beyond(f - age, step, false))
-            return -1;
-        if (PushEdge(history, step, f) && DirectionTest(Heading(history, step, f), step, context))
-        {
-            if (!Within(f - age, step, false))
-                return -1;
-            heading = Heading(history, step, f);
-            return age;
-        }
-    }
-    return -1;
+    return FindStickFrame(history, step, age, context, heading, &PushEdge);
 }
 
 std::int32_t PadGesture::MatchStickNoReleaseWithin(const Reader& history, const Step& step, std::int32_t age,

@@ -187,26 +187,22 @@ void TieRule::SetEliminateBounds(std::int32_t low, std::int32_t high)
 
 void TieRule::SetAdvanceOnWin(std::uint8_t value)
 {
-    if (legState == 2 && advanceRule != 0)
-        advanceOnWin = value;
+    SetWhenArmed(advanceOnWin, advanceRule, value);
 }
 
 void TieRule::SetEliminateOnLoss(std::uint8_t value)
 {
-    if (legState == 2 && eliminateRule != 0)
-        eliminateOnLoss = value;
+    SetWhenArmed(eliminateOnLoss, eliminateRule, value);
 }
 
 void TieRule::SetAdvanceOnDraw(std::uint8_t value)
 {
-    if (legState == 2 && advanceRule != 0)
-        advanceOnDraw = value;
+    SetWhenArmed(advanceOnDraw, advanceRule, value);
 }
 
 void TieRule::SetEliminateOnDraw(std::uint8_t value)
 {
-    if (legState == 2 && eliminateRule != 0)
-        eliminateOnDraw = value;
+    SetWhenArmed(eliminateOnDraw, eliminateRule, value);
 }
 
 std::int32_t TieRule::AdvanceBound(bool high) const

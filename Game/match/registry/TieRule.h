@@ -101,6 +101,12 @@ struct TieRule
     std::uint8_t fixedEliminated = 0;
 
 private:
+    // The outcome flags are stored only in state 2 with their test armed.
+    void SetWhenArmed(std::uint8_t& flag, std::uint8_t armed, std::uint8_t value)
+    {
+        if (legState == 2 && armed != 0)
+            flag = value;
+    }
     bool Meets(const ScoreCard& card, const ModeInfo* mode, bool advance) const;
     bool Verdict(const ScoreCard& card, const ModeInfo* mode, bool advance) const;
 };
