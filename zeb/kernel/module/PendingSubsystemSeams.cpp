@@ -6,7 +6,7 @@
 #include "zeb/entity/EntityDeclaration.h"
 #include "zeb/entity/EntityInfo.h"
 #include "zeb/entity/EntityMemory.h"
-#include "zeb/kernel/module/DebugTrace.h"
+#include "zeb/kernel/module/EngineLog.h"
 #include "zeb/kernel/module/KernelModule.h"
 #include "zeb/kernel/text/Printf.h"
 
@@ -19,14 +19,10 @@ namespace impl
 {
 void WritePendingSubsystemNotice(const char* format, ...)
 {
-    char text[512];
     std::va_list args;
     va_start(args, format);
-    zeb::vsnprintf(text, sizeof(text), format, args);
+    EngineLogV(format, args);
     va_end(args);
-    text[sizeof(text) - 1] = '\0';
-    std::fputs(text, stderr);
-    DebugTrace("%s", text);
 }
 
 void PendingSubsystemModule::Start()
