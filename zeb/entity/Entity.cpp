@@ -408,7 +408,8 @@ String EntityHandle::ToText() const
 EntityInfo& Entity::ClassInfo()
 {
     static EntityInfo info("Entity", nullptr, sizeof(Entity), 2, 1, 0, new EntityLoadCreateFuncT<Entity>(),
-                           nullptr, nullptr, nullptr, nullptr, 0x90001, &PendingClassSet::GetDefault());
+                           &Entity::RegisterScriptFunctions, nullptr, nullptr, &Entity::BindScriptClassInState,
+                           0x90001, &PendingClassSet::GetDefault());
     return info;
 }
 

@@ -21,6 +21,7 @@ struct lua_State;
 
 namespace zeb
 {
+class Lua;
 class DynamicPropertyTable;
 struct PropertyChangeEvent;
 struct PropertyListenerTable;
@@ -281,12 +282,25 @@ public:
     // not append (refused, or done by the handler).
     bool AppendCheck(const PropertyInfo& property, const Value& value);
 
-    // ---- Script methods of the class table "Entity" (argument 1 is the entity itself) ----
+    // ---- Script interface of the class table "Entity" (argument 1 is the entity itself) ----
     // "AddProperty" (type name, property name[, array size = 1]): adds a StaticArray dynamic property;
     // no result on success, the number -1 on any failure. Never raises a script error.
-    int AddPropertyScript(lua_State* state);
+    int AddPropertyScript(Lua& lua);
     // "GetClassName": the class name as a string.
-    int GetClassNameScript(lua_State* state);
+    int GetClassNameScript(Lua& lua);
+    // "IsKindOf" (class table or class name) and "IsMemberOf" (class table): booleans.
+    int IsKindOfScript(Lua& lua);
+    int IsMemberOfScript(Lua& lua);
+    // "DebugGetEntityCount": always 0.
+    static int DebugGetEntityCount(Lua& lua);
+    // The class's script registrar, and its initialiser that runs it once on the engine's state.
+    static void RegisterScriptFunctions(Lua& lua);
+    static int BindScriptClass(lua_State* state);
+    static void BindScriptClassInState();
+
+    // Describes the entity line by line on the debug trace: address, class, the script methods of its
+    // class chain, and every property with its access flags and element values.
+    void DumpInfo();
 
     // Taking and dropping references (the protocol of EntityPtr).
     static void AddReference(Entity* entity);

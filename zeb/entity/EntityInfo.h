@@ -17,12 +17,11 @@
 
 #include <cstdint>
 
-struct lua_State;
-
 namespace zeb
 {
 class EntityLoadContext;
 class EnumInfo;
+class Lua;
 class PendingClassSet;
 class PropertyEventHandler;
 class PropertyInfo;
@@ -62,7 +61,8 @@ struct EntityFunctionRecord
 struct EntityInfo
 {
 public:
-    using ScriptRegistrar = void (*)(lua_State* state);
+    // Registers the class's script functions into its class table on the given state.
+    using ScriptRegistrar = void (*)(Lua& lua);
     using ScriptInitializer = void (*)();
     using CreateFunction = Entity* (*)(const EntityCreationParams* params);
     using AllocateFunction = void* (*)(std::size_t size, std::size_t alignment, std::uint32_t category);
