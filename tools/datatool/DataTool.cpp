@@ -2,6 +2,7 @@
 // cannot share a unit with the function main).
 #include "tools/datatool/DataTool.h"
 #include "tools/datatool/Commands.h"
+#include "tools/datatool/ToolFiles.h"
 #include "tools/lib/ConnectPoints.h"
 #include "tools/lib/DataWriters.h"
 #include "tools/lib/TextSources.h"
@@ -19,37 +20,9 @@ namespace
 {
 namespace fs = std::filesystem;
 
-bool ReadFile(const fs::path& path, std::string& out)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-// Written beside the target and renamed over it, so an interrupted build never leaves half a file.
-bool WriteFile(const fs::path& path, const svtools::Bytes& bytes)
-{
-    std::error_code ec;
-    if (path.has_parent_path())
-        fs::create_directories(path.parent_path(), ec);
-    const fs::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            return false;
-    }
-    fs::rename(temporary, path, ec);
-    return !ec;
-}
-
-int Report(const char* what, const std::string& where, const std::string& message)
-{
-    std::fprintf(stderr, "sv_datatool: %s %s: %s\n", what, where.c_str(), message.c_str());
-    return 1;
-}
+using svtools::ReadFile;
+using svtools::Report;
+using svtools::WriteFile;
 
 int BuildPluginArchive(const fs::path& manifest, const fs::path& output, bool bigEndian)
 {

@@ -46,7 +46,8 @@ int LoadTextBuffer(lua_State* state, const char* data, std::size_t size, const c
 {
     if (IsBinaryChunk(data, size))
     {
-        lua_pushfstring(state, "%s: binary chunks are refused", name);
+        (void)name;
+        lua_pushstring(state, "binary chunks are refused");
         return LUA_ERRSYNTAX;
     }
     return luaL_loadbuffer(state, data, size, name);

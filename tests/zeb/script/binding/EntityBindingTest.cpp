@@ -317,3 +317,76 @@ TEST(EnumText, FlagsAndPlainEnumerationsConvertBothWays)
     EXPECT_EQ(modes->FromText(String("Warp"), value), 0x84e89007u);
     EXPECT_EQ(value, 0u);
 }
+
+namespace
+{
+struct ClassLevelStorage
+{
+    std::int32_t level = 4;
+    std::int32_t secret = 11;
+};
+ClassLevelStorage g_classLevel;
+
+class ScriptClassLevel : public Entity
+{
+    ZEB_ENTITY_CLASS(ScriptClassLevel)
+public:
+    explicit ScriptClassLevel(EntityLoadContext* context) : Entity(context) {}
+    static void RegisterScriptFunctions(Lua& lua) { ScriptClassRegistrar registrar(lua, ClassInfo()); }
+};
+
+EntityInfo& ScriptClassLevel::ClassInfo()
+{
+    static EntityInfo info;
+    static const bool made = [] {
+        info.Initialize(sizeof(ScriptClassLevel), "ZebCore", 0x40004);
+        info.RegisterName("ScriptClassLevel");
+        info.SetSuper(&ScriptProbe::ClassInfo());
+        info.AddClassProperty(kTypeInt32, "level", &g_classLevel.level, 1, PropertyInfo::kStaticArray, nullptr,
+                              "level", "rw");
+        info.AddClassProperty(kTypeInt32, "secret", &g_classLevel.secret, 1, PropertyInfo::kStaticArray, nullptr,
+                              "secret", "w");
+        info.DeclareScriptClass(&ScriptClassLevel::RegisterScriptFunctions);
+        return true;
+    }();
+    (void)made;
+    return info;
+}
+} // namespace
+
+TEST_F(EntityBinding, ClassLevelPropertiesAreServedByTheClassTable)
+{
+    ScriptClassLevel::ClassInfo();
+    zeb::BindScriptClassInState(&ScriptClassLevel::RegisterScriptFunctions);
+    EXPECT_EQ(Eval("ScriptClassLevel.level"), "4");
+    EXPECT_EQ(Run("ScriptClassLevel.level = 9"), "");
+    EXPECT_EQ(g_classLevel.level, 9);
+    // Not readable from scripts: the key falls through to the super tables and a write stores a field.
+    EXPECT_EQ(Eval("ScriptClassLevel.secret"), "nil");
+    EXPECT_EQ(Run("ScriptClassLevel.secret = 1"), "");
+    EXPECT_EQ(g_classLevel.secret, 11);
+    EXPECT_EQ(Eval("rawget(ScriptClassLevel, 'secret')"), "1");
+    // Inherited functions still come through the chain.
+    EXPECT_EQ(Eval("type(ScriptClassLevel.Double)"), "function");
+}
+
+TEST_F(EntityBinding, TheDumpDescribesClassMethodsAndEveryElement)
+{
+    Probe().count = 5;
+    Probe().values.PushBack(7);
+    Probe().weights.Insert(String("w"), 2.5f, true);
+    LogCapture log;
+    probe->DumpInfo();
+    const std::string text = log.Text();
+    EXPECT_EQ(text.rfind("= Entity Info =\naddress: 0x", 0), 0u) << text;
+    EXPECT_TRUE(Contains(text, "class  : ScriptProbe\nfunctions:\n")) << text;
+    EXPECT_TRUE(Contains(text, "    [m] Double          @ ScriptProbe    \n")) << text;
+    EXPECT_TRUE(Contains(text, "    [c] DebugGetEntityCount @ Entity         \n")) << text;
+    EXPECT_TRUE(Contains(text, "    S:rw:int32       :count          [0] = 5\n")) << text;
+    EXPECT_TRUE(Contains(text, "    S:R :int32       :fixed          [0] = 9\n")) << text;
+    EXPECT_TRUE(Contains(text, "    S:  :int32       :hidden         [0] = 0\n")) << text;
+    EXPECT_TRUE(Contains(text, "    S:rw:int32       :values         [0] = 7\n")) << text;
+    EXPECT_TRUE(Contains(text, "    S:rw:float       :weights        [w] = 2.5")) << text;
+    EXPECT_TRUE(Contains(text, "    [S      ] queue : LIST\n")) << text;
+    EXPECT_TRUE(Contains(text, ":slots          [2] = 0\n")) << text;
+}
