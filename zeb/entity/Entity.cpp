@@ -29,12 +29,6 @@ namespace zeb
 {
 namespace
 {
-std::mutex& FileMutex()
-{
-    static std::mutex lock;
-    return lock;
-}
-
 // Serialises link resolutions that consult packages.
 SpinLock& LinkLock()
 {
@@ -864,36 +858,4 @@ EntityPtr EntityLink::Resolve()
     return EntityPtr();
 }
 
-// ---- Files -------------------------------------------------------------------------------------
-
-EntityInfo& File::ClassInfo()
-{
-    static EntityInfo info("File", &Entity::ClassInfo(), sizeof(File), 0, 1, 0, nullptr, nullptr, nullptr,
-                           nullptr, nullptr, 0xa0001, &PendingClassSet::GetDefault());
-    return info;
-}
-
-std::uint64_t File::AddCallback()
-{
-    std::lock_guard<std::mutex> hold(FileMutex());
-    const std::uint64_t key = m_nextKey++;
-    m_callbacks.push_back(key);
-    return key;
-}
-
-void File::RemoveCallback(std::uint64_t key)
-{
-    std::lock_guard<std::mutex> hold(FileMutex());
-    auto found = std::find(m_callbacks.begin(), m_callbacks.end(), key);
-    if (found != m_callbacks.end())
-    {
-        m_callbacks.erase(found);
-    }
-}
-
-std::size_t File::GetCallbackCount() const
-{
-    std::lock_guard<std::mutex> hold(FileMutex());
-    return m_callbacks.size();
-}
 } // namespace zeb

@@ -101,7 +101,7 @@ FilePtr<File> LuaToFile(lua_State* state, int index)
         return FilePtr<File>();
     }
     if (lua_isstring(state, index))
-        return FilePtr<File>::ForPath(LuaToPath(state, index));
+        return File::GetOrCreate(LuaToPath(state, index));
     return FilePtr<File>();
 }
 
