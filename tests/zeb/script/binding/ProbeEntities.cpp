@@ -5,7 +5,9 @@
 #include "zeb/script/LuaConvert.h"
 #include "zeb/script/LuaState.h"
 #include "zeb/script/ScriptAdditions.h"
+#include "zeb/script/ScriptChunk.h"
 #include "zeb/script/ScriptClassTable.h"
+#include "zeb/script/Script.h"
 
 #include <lua.hpp>
 
@@ -18,6 +20,8 @@ void StartScriptEntityModel()
     static const bool started = [] {
         impl::CreateHandlerManager();
         CreateEntityKeepAliveList();
+        SetLuaFileCallbacks(&GetEngineLuaFileCallbacks());
+        EntityInfo::SetScriptClassBinder(&BindClassScript);
         CreateScriptStates();
         {
             ScriptScope scope(true, false);
