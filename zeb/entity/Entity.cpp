@@ -315,6 +315,14 @@ void Entity::DropReference(Entity* entity)
     }
 }
 
+void Entity::DropReferenceKeepingEntity(Entity* entity)
+{
+    if (entity != nullptr)
+    {
+        AtomicDecrement(&entity->m_refCount);
+    }
+}
+
 bool Entity::TryAddReference(Entity* entity)
 {
     // Never touches a negative count: incrementing -1 and decrementing again would open a moment in

@@ -308,6 +308,9 @@ public:
     static void DropReference(Entity* entity);
     // Adds a reference unless the entity is being deleted (count -1); false then.
     static bool TryAddReference(Entity* entity);
+    // Drops a reference the caller took without ever deleting (a constructor that holds its entity
+    // while it hands references out).
+    static void DropReferenceKeepingEntity(Entity* entity);
 
 private:
     // The storage base of a property of this entity: its dynamic block or the entity; null when the

@@ -4,10 +4,11 @@
 #include "zeb/entity/EntityInfo.h"
 #include "zeb/script/Script.h"
 #include "zeb/seam/DataSets.h"
+#include "zeb/seam/StandardEntities.h"
 
 namespace
 {
 [[maybe_unused]] const bool g_entityClassesDeclared =
     (zeb::Entity::ClassInfo(), zeb::File::ClassInfo(), zeb::RawFile::ClassInfo(), zeb::Script::ClassInfo(),
-     zeb::SafeScript::ClassInfo(), true);
+     zeb::SafeScript::ClassInfo(), zeb::ScriptFile::ClassInfo(), true);
 } // namespace

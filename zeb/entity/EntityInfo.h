@@ -97,6 +97,9 @@ public:
     const ConstString& GetCategory() const { return category_; }
     void SetBlock() { block_ = 1; }
     void DeclareScriptClass(ScriptRegistrar registrar);
+    // Sets the script-class mark and hands the class to the installed class-script binder (which loads
+    // a class script with the registrar when one exists).
+    void BindScriptClass(ScriptRegistrar registrar);
     // Records the function unless one is recorded already.
     void SetCreateFunction(CreateFunction function);
     // Takes ownership; the previous factory is deleted.
@@ -255,7 +258,6 @@ private:
     bool AddToStatic(PropertyInfo* descriptor);
     void AddAccessor(PropertyInfo* descriptor, const ConstString& scriptName, std::int32_t readMode,
                      std::int32_t writeMode, PropertyEventHandler* handler);
-    void BindScriptClass(ScriptRegistrar registrar);
     void ReleaseTables();
 
     ConstString name_;

@@ -4,6 +4,7 @@
 // the entity model relies on and does no more than its callers can observe; the first use of a piece
 // that has nothing behind it says so once in the log. These move to the data-sets subsystem, under the
 // same names, when it is written.
+#include "zeb/core/AsyncFileRead.h"
 #include "zeb/entity/Entity.h"
 
 #include <string>
@@ -25,7 +26,8 @@ public:
 };
 
 // The file class of files no other class claims (the default creator): its content is the file's
-// bytes, read whole on the first load step and again on each reload.
+// bytes, read whole on the asynchronous I/O thread once its load begins, and again (at once) on each
+// reload.
 class RawFile : public File
 {
 public:
@@ -42,10 +44,28 @@ public:
     const std::string& GetData() const { return m_data; }
 
 private:
-    ErrorCode ReadNow();
-
     std::string m_data;
+    SharedPtr<AsyncFileRead> m_read;
 };
+
+// Advances the read of a loading file class: starts it (on the asynchronous I/O thread) on the first
+// call; false while it is under way. Then the bytes are in `data`, `loaded` (when given) takes them,
+// and the file is loaded (listeners told) or failed.
+bool FinishFileRead(File& file, SharedPtr<AsyncFileRead>& read, std::string& data,
+                    void (*loaded)(File& file, const std::string& data) = nullptr);
+
+// The engine's script library, the global table "Zeb", as far as the entity model's parts reach it:
+// "SetActMode", "GetActMode", "Info" (an entity's information dump), "ClassInfo", "ExportSymbols",
+// "ExportPropertyEnum" and "ExportSerializeInfo". The library's other functions belong to the
+// data-sets subsystem.
+void RegisterEngineScriptLibrary();
+
+// The message manager's two message buffers (dispatching messages belongs to the data-sets
+// subsystem): made and destroyed with the core module.
+void CreateMessageManager();
+void DestroyMessageManager();
+class MessageBuffer;
+MessageBuffer* GetMessageBuffer(std::uint32_t index);
 
 // Whether the package registry lists the package as editable: no registry exists yet, so no
 // package is.
