@@ -108,6 +108,13 @@ void AsyncIoHelper::StartThread()
     g_thread->Start(result);
 }
 
+void AsyncIoHelper::RequestThreadStop()
+{
+    std::lock_guard<std::mutex> hold(ThreadLock());
+    if (g_thread != nullptr)
+        g_thread->RequestStop();
+}
+
 void AsyncIoHelper::StopThread()
 {
     AsyncIoHelperThread* thread = nullptr;

@@ -32,7 +32,10 @@ public:
     void RunAgain() { m_runAgain = 1; }
 
     static void StartThread();
-    // Lets the item in hand finish; items still queued are released unexecuted (state 1).
+    // Sets the stop flag and wakes the thread: it ends after the item in hand (or at once when idle).
+    static void RequestThreadStop();
+    // RequestThreadStop, then waits for the thread to end and deletes it; items still queued are
+    // released unexecuted (state 1).
     static void StopThread();
     static bool IsThreadRunning();
     // 0; kErrorAsyncIoNoThread, kErrorAsyncIoNullItem, or kErrorAsyncIoQueued for an item already queued.
