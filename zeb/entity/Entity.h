@@ -229,6 +229,8 @@ public:
 
     // Whether the class is `info` or derives from it.
     bool IsKindOf(const EntityInfo& info) const;
+    // The name of the entity's class.
+    String GetClassNameString() const;
     const EntityHandle& GetHandle() const { return m_handle; }
     std::int32_t GetRefCount() const { return m_refCount; }
 

@@ -150,6 +150,7 @@ public:
     EntityInfo* FindScriptClassOwner() const;
 
     const ConstString& GetName() const { return name_; }
+    String GetNameString() const;
     std::uint32_t GetSize() const { return size_; }
     std::uint16_t GetAlignment() const { return align_; }
     std::uint16_t GetVersion() const { return version_; }

@@ -89,6 +89,12 @@ int Entity::AddPropertyScript(Lua& lua)
     return 0;
 }
 
+String Entity::GetClassNameString() const
+{
+    const EntityInfo* info = GetClassInfo();
+    return info != nullptr ? info->GetNameString() : String();
+}
+
 int Entity::GetClassNameScript(Lua& lua)
 {
     const EntityInfo* info = GetClassInfo();

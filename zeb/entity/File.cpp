@@ -3,7 +3,7 @@
 #include "zeb/entity/Entity.h"
 #include "zeb/entity/EntityDeclaration.h"
 #include "zeb/entity/EntityInfo.h"
-#include "zeb/fs/file/File.h"
+#include "zeb/fs/path/PathRecord.h"
 #include "zeb/kernel/job/JobPool.h"
 #include "zeb/kernel/text/KernelString.h"
 #include "zeb/kernel/thread/Thread.h"
@@ -451,8 +451,7 @@ FilePtr<File> File::Load(const Path& path, EntityLoadContext* context)
 bool File::Exists(const Path& path)
 {
     const KernelString text = path.GetText();
-    fs::File file(text.GetText(), 0);
-    return file.Exists();
+    return fs::PathRecord(text.GetText(), 0).Exists();
 }
 
 void File::UpdateLoadingFiles()

@@ -420,9 +420,16 @@ void LuaPushValue(lua_State* state, const Value& value)
     }
 }
 
+LuaStackTopGuard::LuaStackTopGuard(lua_State* state) : m_state(state), m_top(lua_gettop(state)) {}
+
+LuaStackTopGuard::~LuaStackTopGuard()
+{
+    lua_settop(m_state, m_top);
+}
+
 Value LuaToValue(lua_State* state, int index)
 {
-    const int top = lua_gettop(state);
+    const LuaStackTopGuard guard(state);
     Value value;
     switch (lua_type(state, index))
     {
@@ -460,7 +467,6 @@ Value LuaToValue(lua_State* state, int index)
         break;
     }
     }
-    lua_settop(state, top);
     return value;
 }
 

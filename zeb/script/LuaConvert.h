@@ -94,6 +94,20 @@ void DestroyEntityKeepAliveList();
 // The process-wide list, or null.
 EntityKeepAliveList* GetEntityKeepAliveList();
 
+// Restores the stack top it saw when made.
+class LuaStackTopGuard
+{
+public:
+    explicit LuaStackTopGuard(lua_State* state);
+    ~LuaStackTopGuard();
+    LuaStackTopGuard(const LuaStackTopGuard&) = delete;
+    LuaStackTopGuard& operator=(const LuaStackTopGuard&) = delete;
+
+private:
+    lua_State* m_state;
+    int m_top;
+};
+
 // Typed values. A push answers false (pushing nothing) for "PropertyInfo" and unknown types.
 bool LuaPushPropertyValue(lua_State* state, const Value& value);
 // As LuaPushPropertyValue, except that a file pointer pushes its path text ("Null File" without a

@@ -1,6 +1,5 @@
 #include "zeb/script/LuaMath.h"
 
-#include "zeb/kernel/time/Random.h"
 #include "zeb/reflection/value/FloatFunctions.h"
 #include "zeb/script/LuaState.h"
 
@@ -83,7 +82,7 @@ int Saturate(lua_State* state)
 
 int FRnd(lua_State* state)
 {
-    return Push(state, GetRandom());
+    return Push(state, math::RandomFloat());
 }
 
 int DegreeToRadian(lua_State* state)

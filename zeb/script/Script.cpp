@@ -2,7 +2,7 @@
 
 #include "zeb/entity/EntityDeclaration.h"
 #include "zeb/fs/file/DecodeBlock.h"
-#include "zeb/fs/path/FilePath.h"
+#include "zeb/fs/path/PathRecord.h"
 #include "zeb/kernel/module/EngineLog.h"
 #include "zeb/kernel/module/Framework.h"
 #include "zeb/kernel/text/KernelString.h"
@@ -45,7 +45,7 @@ bool SameFile(const Path& a, const Path& b)
 {
     const KernelString textA = a.GetText();
     const KernelString textB = b.GetText();
-    return fs::FilePath(textA.GetText()).Equals(fs::FilePath(textB.GetText()));
+    return fs::PathRecord(textA.GetText(), 0) == fs::PathRecord(textB.GetText(), 0);
 }
 
 bool AcceptWhileNotLoaded(Lua&, void* user)

@@ -110,12 +110,18 @@ void CreateScriptClassTable(lua_State* state, const char* className, const char*
     lua_setmetatable(state, table);
 }
 
-bool AddScriptMethod(EntityInfo& info, const char* name, bool member)
+EntityFunctionRecord MakeMethodNameRecord(const ConstString& name, bool member)
 {
     EntityFunctionRecord record;
-    record.name = ConstString(name);
-    record.scriptName = record.name;
+    record.name = name;
+    record.scriptName = name;
     record.member = member;
+    return record;
+}
+
+bool AddScriptMethod(EntityInfo& info, const char* name, bool member)
+{
+    const EntityFunctionRecord record = MakeMethodNameRecord(ConstString(name), member);
     return info.GetFunctions().Insert(record.name, record);
 }
 

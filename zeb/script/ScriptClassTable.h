@@ -61,6 +61,8 @@ private:
     int m_top;
 };
 
+// A method name record: the name with the member flag (1 for member functions, 0 for static ones).
+EntityFunctionRecord MakeMethodNameRecord(const ConstString& name, bool member);
 // Adds {name, name, member flag} to the class's method list; false when the name is there already.
 bool AddScriptMethod(EntityInfo& info, const char* name, bool member);
 

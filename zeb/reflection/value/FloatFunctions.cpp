@@ -1,5 +1,7 @@
 #include "zeb/reflection/value/FloatFunctions.h"
 
+#include "zeb/kernel/time/Random.h"
+
 #include <cmath>
 
 namespace zeb::math
@@ -32,6 +34,11 @@ float NormalizeRadian(float angle)
 float Asin(float value)
 {
     return static_cast<float>(std::asin(static_cast<double>(value)));
+}
+
+double RandomFloat()
+{
+    return GetRandom();
 }
 
 float Ceil(float value)

@@ -11,4 +11,6 @@ float Saturate(float value);
 float NormalizeRadian(float angle);
 float Asin(float value);
 float Ceil(float value);
+// A number in [0, 1) from the engine's shared generator (any thread).
+double RandomFloat();
 } // namespace zeb::math
