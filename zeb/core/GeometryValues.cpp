@@ -55,17 +55,6 @@ void Field(EntityInfo& info, std::uint32_t type, const char* name, std::size_t o
         info.AddPropertyAccessor(name, name, "rw", nullptr);
 }
 
-Vector3 Rotate(const Quat& q, const Vector3& v)
-{
-    // q v q*
-    const float tx = q.w * v.x + q.y * v.z - q.z * v.y;
-    const float ty = q.w * v.y + q.z * v.x - q.x * v.z;
-    const float tz = q.w * v.z + q.x * v.y - q.y * v.x;
-    const float tw = q.x * v.x + q.y * v.y + q.z * v.z;
-    return Vector3(tw * q.x + tx * q.w - ty * q.z + tz * q.y, tw * q.y + ty * q.w - tz * q.x + tx * q.z,
-                   tw * q.z + tz * q.w - tx * q.y + ty * q.x);
-}
-
 Vector3 Apply(const Matrix3& m, const Vector3& v)
 {
     return Vector3(m.col[0].x * v.x + m.col[1].x * v.y + m.col[2].x * v.z,
@@ -95,7 +84,7 @@ BoundingBox OrientedBoundingBox::GetBoundingBox() const
     {
         const Vector3 c((corner & 1) != 0 ? half.x : -half.x, (corner & 2) != 0 ? half.y : -half.y,
                         (corner & 4) != 0 ? half.z : -half.z);
-        const Vector3 r = Rotate(rotation, c);
+        const Vector3 r = impl::RotateByQuat(rotation, c);
         const Vector3 p(r.x + center.x, r.y + center.y, r.z + center.z);
         low = Vector3(p.x < low.x ? p.x : low.x, p.y < low.y ? p.y : low.y, p.z < low.z ? p.z : low.z);
         high = Vector3(p.x > high.x ? p.x : high.x, p.y > high.y ? p.y : high.y, p.z > high.z ? p.z : high.z);
@@ -116,7 +105,7 @@ Transform Transform::Compose(const Transform& other) const
     c.rotation.quat = Quat(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
                            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
     const Vector3 scaled(scale.x * other.translation.x, scale.y * other.translation.y, scale.z * other.translation.z);
-    const Vector3 moved = Rotate(a, scaled);
+    const Vector3 moved = impl::RotateByQuat(a, scaled);
     c.translation = Vector3(translation.x + moved.x, translation.y + moved.y, translation.z + moved.z);
     return c;
 }

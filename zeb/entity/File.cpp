@@ -553,18 +553,32 @@ int File::ReloadRequestAllScript(Lua& /*lua*/)
     return 0;
 }
 
+namespace
+{
+// A new table, path text -> what `push` pushes for the file, over every live file.
+void PushFileTable(lua_State* state, void (*push)(lua_State* state, File& file))
+{
+    struct Visit
+    {
+        lua_State* state;
+        void (*push)(lua_State* state, File& file);
+    } visit{state, push};
+    lua_newtable(state);
+    File::ForEachLiveFile(
+        [](File& file, void* user) {
+            const auto* v = static_cast<Visit*>(user);
+            const KernelString text = file.GetPath().GetText();
+            lua_pushstring(v->state, text.GetText());
+            v->push(v->state, file);
+            lua_rawset(v->state, -3);
+        },
+        &visit);
+}
+} // namespace
+
 int File::GetFileListTableScript(Lua& lua)
 {
-    lua_newtable(lua);
-    ForEachLiveFile(
-        [](File& file, void* user) {
-            lua_State* state = static_cast<lua_State*>(user);
-            const KernelString text = file.GetPath().GetText();
-            lua_pushstring(state, text.GetText());
-            LuaPushEntity(state, &file);
-            lua_rawset(state, -3);
-        },
-        lua.GetState());
+    PushFileTable(lua, [](lua_State* state, File& file) { LuaPushEntity(state, &file); });
     return 1;
 }
 
@@ -578,16 +592,8 @@ int File::GetReferenceCountScript(Lua& lua)
         lua_pushinteger(lua, file ? file->GetRefCount() : 0);
         return 1;
     }
-    lua_newtable(lua);
-    ForEachLiveFile(
-        [](File& file, void* user) {
-            lua_State* state = static_cast<lua_State*>(user);
-            const KernelString text = file.GetPath().GetText();
-            lua_pushstring(state, text.GetText());
-            lua_pushinteger(state, file.GetRefCount()); // as seen holding one reference of its own
-            lua_rawset(state, -3);
-        },
-        lua.GetState());
+    // Counts as seen while the visit holds one reference of its own.
+    PushFileTable(lua, [](lua_State* state, File& file) { lua_pushinteger(state, file.GetRefCount()); });
     return 1;
 }
 } // namespace zeb

@@ -97,6 +97,16 @@ float RefinedRsqrt(float s)
     return (3.0f - e * s * e) * (0.5f * e);
 }
 
+Vector3 RotateByQuat(const Quat& q, const Vector3& v)
+{
+    const float tx = q.w * v.x + q.y * v.z - q.z * v.y;
+    const float ty = q.w * v.y + q.z * v.x - q.x * v.z;
+    const float tz = q.w * v.z + q.x * v.y - q.y * v.x;
+    const float tw = q.x * v.x + q.y * v.y + q.z * v.z;
+    return Vector3(tw * q.x + tx * q.w - ty * q.z + tz * q.y, tw * q.y + ty * q.w - tz * q.x + tx * q.z,
+                   tw * q.z + tz * q.w - tx * q.y + ty * q.x);
+}
+
 Matrix3 RotationOfQuat(const Quat& q)
 {
     const float x = q.x, y = q.y, z = q.z, w = q.w;
@@ -229,15 +239,6 @@ Quat QuatProduct(const Quat& p, const Quat& q)
     // (pw qv + qw pv + pv x qv, pw qw - pv . qv)
     return Quat(p.w * q.x + q.w * p.x + (p.y * q.z - p.z * q.y), p.w * q.y + q.w * p.y + (p.z * q.x - p.x * q.z),
                 p.w * q.z + q.w * p.z + (p.x * q.y - p.y * q.x), p.w * q.w - (p.x * q.x + p.y * q.y + p.z * q.z));
-}
-Vector3 Rotate(const Quat& q, const Vector3& v)
-{
-    const float tx = q.w * v.x + q.y * v.z - q.z * v.y;
-    const float ty = q.w * v.y + q.z * v.x - q.x * v.z;
-    const float tz = q.w * v.z + q.x * v.y - q.y * v.x;
-    const float tw = q.x * v.x + q.y * v.y + q.z * v.z;
-    return Vector3(tw * q.x + tx * q.w - ty * q.z + tz * q.y, tw * q.y + ty * q.w - tz * q.x + tx * q.z,
-                   tw * q.z + tz * q.w - tx * q.y + ty * q.x);
 }
 Vector3 Normalize(const Vector3& v)
 {
@@ -584,7 +585,7 @@ int QDiv(lua_State* s)
     const float f = Number(s, 2);
     return PushValue(s, Quat(q.x / f, q.y / f, q.z / f, q.w / f));
 }
-int QRotate(lua_State* s) { return PushValue(s, Rotate(CheckQ(s, 1), CheckV3(s, 2))); }
+int QRotate(lua_State* s) { return PushValue(s, impl::RotateByQuat(CheckQ(s, 1), CheckV3(s, 2))); }
 int QNormalize(lua_State* s) { return PushValue(s, Normalize(CheckQ(s, 1))); }
 int QToString(lua_State* s)
 {

@@ -123,6 +123,8 @@ void SinCos(float angle, float& sine, float& cosine);
 // The reciprocal square root with one Newton-Raphson step.
 float RefinedRsqrt(float s);
 Vectormath::Aos::Matrix3 RotationOfQuat(const Vectormath::Aos::Quat& q);
+// q (v, 0) q*, q not normalised.
+Vectormath::Aos::Vector3 RotateByQuat(const Vectormath::Aos::Quat& q, const Vectormath::Aos::Vector3& v);
 Vectormath::Aos::Matrix4 InverseOf(const Vectormath::Aos::Matrix4& m);
 } // namespace impl
 } // namespace zeb

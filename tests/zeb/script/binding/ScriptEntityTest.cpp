@@ -200,3 +200,39 @@ TEST_F(ScriptEntity, ClassScriptsJoinTheClassTables)
     EXPECT_TRUE(Entity::ClassInfo().GetScriptClass());
     RunLua(state, "e = nil");
 }
+
+TEST_F(ScriptEntity, MalformedScriptFilesFailCleanly)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        ErrorCode result;
+    };
+    const Case cases[] = {
+        {"Syntax", "return {", kErrorScriptChunkFailed},
+        {"Raises", "error('at the top')", kErrorScriptChunkFailed},
+        {"Recurses", "local function f() return 1 + f() end return f()", kErrorScriptChunkFailed},
+        {"Number", "return 42", kErrorScriptTableMissing},
+        {"Empty", "", kErrorScriptTableMissing},
+        {"Garbage", std::string("\x01\x02\xff\xfe garbage \x00 here", 20), kErrorScriptChunkFailed},
+        {"Binary", std::string("\x1bLua\x51\x00\x01\x04", 8), kErrorScriptChunkFailed},
+        {"Global", "undefinedFunction()", kErrorScriptChunkFailed},
+        {"BadExtend", "return { extend = 42 }", kSuccess}, // not a string: no base
+        {"MissingExtend", "return { extend = 'nowhere/Gone.lua' }", kErrorScriptTableMissing},
+    };
+    LogCapture log;
+    for (const Case& c : cases)
+    {
+        const std::string path = Write(std::string(c.name) + ".lua", c.text);
+        EntityPtr script = Script::Create(Path(path.c_str()));
+        ASSERT_TRUE(script) << c.name;
+        EXPECT_EQ(Impl(script)->GetResult(), c.result) << c.name;
+        EXPECT_EQ(Impl(script)->IsLoaded(), static_cast<std::int32_t>(c.result) >= 0) << c.name;
+    }
+    // Every failed run said where it failed.
+    EXPECT_TRUE(Contains(log.Text(), "Raises.lua:1: at the top")) << log.Text();
+    EXPECT_TRUE(Contains(log.Text(), "Syntax.lua:1:")) << log.Text();
+    EXPECT_TRUE(Contains(log.Text(), "stack overflow")) << log.Text();
+    EXPECT_EQ(Eval(state, "1 + 1"), "2"); // the state is still usable
+}
