@@ -2,7 +2,6 @@
 // cannot share a unit with the function main).
 #include "tools/datatool/DataTool.h"
 #include "tools/datatool/Commands.h"
-#include "tools/datatool/ToolFiles.h"
 #include "tools/lib/ConnectPoints.h"
 #include "tools/lib/DataWriters.h"
 #include "tools/lib/TextSources.h"
@@ -20,30 +19,26 @@ namespace
 {
 namespace fs = std::filesystem;
 
-using svtools::ReadFile;
-using svtools::Report;
-using svtools::WriteFile;
-
 int BuildPluginArchive(const fs::path& manifest, const fs::path& output, bool bigEndian)
 {
     std::string text;
-    if (!ReadFile(manifest, text))
-        return Report("cannot read", manifest.string(), std::strerror(errno));
+    if (!svtools::ReadSourceFile(manifest, text))
+        return svtools::ReportFault("cannot read", manifest.string(), std::strerror(errno));
     std::vector<svtools::ManifestLine> lines;
     std::string error;
     if (!svtools::ParsePluginManifest(text, lines, error))
-        return Report("bad manifest", manifest.string(), error);
+        return svtools::ReportFault("bad manifest", manifest.string(), error);
     std::vector<svtools::PluginFileEntry> entries;
     for (const svtools::ManifestLine& line : lines)
     {
         const fs::path source = manifest.parent_path() / line.source;
         std::string data;
-        if (!ReadFile(source, data))
-            return Report("cannot read", source.string(), std::strerror(errno));
+        if (!svtools::ReadSourceFile(source, data))
+            return svtools::ReportFault("cannot read", source.string(), std::strerror(errno));
         entries.push_back({line.name, svtools::Bytes(data.begin(), data.end())});
     }
-    if (!WriteFile(output, svtools::WritePluginArchive(entries, bigEndian)))
-        return Report("cannot write", output.string(), std::strerror(errno));
+    if (!svtools::WriteDataFile(output, svtools::WritePluginArchive(entries, bigEndian)))
+        return svtools::ReportFault("cannot write", output.string(), std::strerror(errno));
     return 0;
 }
 
@@ -51,14 +46,14 @@ template <typename Record, typename Parse, typename Write>
 int BuildRecords(const fs::path& source, const fs::path& output, Parse parse, Write write)
 {
     std::string text;
-    if (!ReadFile(source, text))
-        return Report("cannot read", source.string(), std::strerror(errno));
+    if (!svtools::ReadSourceFile(source, text))
+        return svtools::ReportFault("cannot read", source.string(), std::strerror(errno));
     std::vector<Record> records;
     std::string error;
     if (!parse(text, records, error))
-        return Report("bad source", source.string(), error);
-    if (!WriteFile(output, write(records)))
-        return Report("cannot write", output.string(), std::strerror(errno));
+        return svtools::ReportFault("bad source", source.string(), error);
+    if (!svtools::WriteDataFile(output, write(records)))
+        return svtools::ReportFault("cannot write", output.string(), std::strerror(errno));
     return 0;
 }
 
@@ -68,6 +63,38 @@ std::vector<svtools::DataCommandEntry>& Registry()
     return commands;
 }
 } // namespace
+
+bool svtools::ReadSourceFile(const fs::path& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Written beside the target and renamed over it, so an interrupted build never leaves half a file.
+bool svtools::WriteDataFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::error_code ec;
+    if (path.has_parent_path())
+        fs::create_directories(path.parent_path(), ec);
+    const fs::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            return false;
+    }
+    fs::rename(temporary, path, ec);
+    return !ec;
+}
+
+int svtools::ReportFault(const char* what, const std::string& where, const std::string& message)
+{
+    std::fprintf(stderr, "sv_datatool: %s %s: %s\n", what, where.c_str(), message.c_str());
+    return 1;
+}
 
 svtools::DataCommandRegistrar::DataCommandRegistrar(const char* name, const char* usage, DataCommand run)
 {

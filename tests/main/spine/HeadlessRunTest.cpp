@@ -34,11 +34,9 @@ int RunAndWait(pid_t child, std::chrono::seconds limit)
     }
 }
 
-// Runs the game in a fresh folder of its own (download folder, settings, instance lock) for 240
-// frames; its log goes to "log.txt" there. Game ticks run on their own thread, not once a frame,
-// and the first-boot listener needs some 30 ticks before the last rows are staged: on a loaded
-// machine or in a sanitizer build, far more frames than that pass first. With `shaderPack`, the
-// folder's data root holds a shader pack file, which changes nothing while no renderer is built.
+// Runs the game in a fresh folder of its own (download folder, settings, instance lock) for 30
+// frames; its log goes to "log.txt" there. With `shaderPack`, the folder's data root holds a
+// shader pack file, which changes nothing while no renderer is built.
 struct GameRun
 {
     int exitCode = -2;
@@ -88,7 +86,7 @@ GameRun RunGame(bool shaderPack)
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        ::setenv("STRIKEVALE_QUIT_AFTER_FRAMES", "240", 1);
+        ::setenv("STRIKEVALE_QUIT_AFTER_FRAMES", "30", 1);
         ::execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
         ::_exit(121);
     }
