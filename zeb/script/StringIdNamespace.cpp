@@ -27,22 +27,14 @@ bool NumberAndText(LuaExtBind::Context* context, double& number, const char*& te
     return text != nullptr;
 }
 
-void IsEqual(LuaExtBind::Context* context)
+// Pushes the comparison of the call's number and text; nothing for any other pair of arguments.
+template <bool (*Compare)(double, const char*, std::size_t)> void CompareNumberAndText(LuaExtBind::Context* context)
 {
     double number = 0.0;
     const char* text = nullptr;
     std::size_t length = 0;
     if (NumberAndText(context, number, text, length))
-        context->PushBoolean(script::StringIdIsEqual(number, text, length));
-}
-
-void IsEqual32(LuaExtBind::Context* context)
-{
-    double number = 0.0;
-    const char* text = nullptr;
-    std::size_t length = 0;
-    if (NumberAndText(context, number, text, length))
-        context->PushBoolean(script::StringIdIsEqual32(number, text, length));
+        context->PushBoolean(Compare(number, text, length));
 }
 } // namespace
 
@@ -51,8 +43,8 @@ void OpenScriptStringId(lua_State* state)
     LuaExtBind::Namespace* builder = LuaExtBind::OpenNamespace(state, script::kStringIdTableName);
     if (builder != nullptr)
     {
-        LuaExtBind::AddFunction(builder, "IsEqual", IsEqual);
-        LuaExtBind::AddFunction(builder, "IsEqual32", IsEqual32);
+        LuaExtBind::AddFunction(builder, "IsEqual", CompareNumberAndText<script::StringIdIsEqual>);
+        LuaExtBind::AddFunction(builder, "IsEqual32", CompareNumberAndText<script::StringIdIsEqual32>);
         LuaExtBind::AddConstant(builder, "Null", static_cast<double>(script::kStringIdNull));
     }
     LuaExtBind::CloseAll();
