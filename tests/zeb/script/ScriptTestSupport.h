@@ -13,9 +13,11 @@
 namespace zebtest
 {
 // Runs a chunk with the debug support off; "" on success, else the error message. The chunk's
-// results are left on the stack when `keepResults` is set.
+// results are left on the stack when `keepResults` is set. Holds the script lock, as every engine
+// caller does: the core framework's collector thread steps the same state.
 inline std::string RunLua(lua_State* state, const std::string& code, bool keepResults = false)
 {
+    zeb::ScriptScope lock(false, false);
     zeb::ExtensionDebugScope off(state, false);
     const int top = lua_gettop(state);
     if (luaL_loadbuffer(state, code.data(), code.size(), "=test") != 0 ||
@@ -33,6 +35,7 @@ inline std::string RunLua(lua_State* state, const std::string& code, bool keepRe
 // The value of an expression as text (tostring), or "error: <message>".
 inline std::string Eval(lua_State* state, const std::string& expression)
 {
+    zeb::ScriptScope lock(false, false);
     const int top = lua_gettop(state);
     const std::string error = RunLua(state, "return tostring(" + expression + ")", true);
     if (!error.empty())
@@ -44,6 +47,7 @@ inline std::string Eval(lua_State* state, const std::string& expression)
 
 inline double EvalNumber(lua_State* state, const std::string& expression)
 {
+    zeb::ScriptScope lock(false, false);
     const int top = lua_gettop(state);
     const std::string error = RunLua(state, "return " + expression, true);
     EXPECT_EQ(error, "") << expression;
