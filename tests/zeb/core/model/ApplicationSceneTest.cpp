@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include <vector>
 
 using namespace zeb;
 using namespace zebtest;
@@ -135,6 +136,55 @@ TEST_F(ApplicationScene, ApplicationsOwnGamesAndScenesFromScripts)
     const std::uint64_t ticks = application->GetTickCount();
     RunEngineFrame();
     EXPECT_EQ(application->GetTickCount(), ticks + 1);
+}
+
+TEST_F(ApplicationScene, ActorsOfTwoScenesRunAsJobsOfTheirLevelsEachTick)
+{
+    ASSERT_EQ(Run("app = Application({ name = 'App' })"), "");
+    Application* application = Application::GetInstance();
+    ASSERT_NE(application, nullptr);
+    Scene* home = application->CreateScene(String("Home"));
+    Scene* away = application->CreateScene(String("Away"));
+    ASSERT_NE(home, nullptr);
+    ASSERT_NE(away, nullptr);
+    EXPECT_EQ(application->CreateScene(String("Home")), nullptr);
+
+    std::vector<EntityPtr> actors;
+    const auto add = [&](Scene& scene, const char* name, const char* level) {
+        actors.emplace_back(new LoggingActor(log, name, level));
+        scene.AddActor(static_cast<Actor&>(*actors.back()));
+    };
+    add(*home, "homeUser", "User");
+    add(*away, "awayGame", "Game");
+    add(*home, "homeDaemon", "Daemon");
+    add(*away, "awayUser", "User");
+    add(*home, "homeGame", "Game");
+    EXPECT_EQ(home->FindActor("homeGame"), actors[4].Get());
+    EXPECT_EQ(away->FindActor("homeGame"), nullptr);
+
+    RunEngineFrame(); // the new actors get their jobs at the end of this tick
+    log.Take();
+    const std::uint64_t ticks = application->GetTickCount();
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        RunEngineFrame();
+        const std::vector<std::string> order = log.Take();
+        ASSERT_EQ(order.size(), 5u);
+        EXPECT_LT(IndexOf(order, "awayGame"), IndexOf(order, "homeGame")); // creation order in its level
+        EXPECT_LT(IndexOf(order, "homeGame"), IndexOf(order, "homeDaemon"));
+        EXPECT_LT(IndexOf(order, "homeDaemon"), IndexOf(order, "homeUser"));
+        EXPECT_LT(IndexOf(order, "homeDaemon"), IndexOf(order, "awayUser"));
+    }
+    EXPECT_EQ(application->GetTickCount(), ticks + 3);
+
+    // Leaving its scene does not stop an actor's job; releasing it does.
+    away->RemoveActor(static_cast<Actor&>(*actors[1]));
+    RunEngineFrame();
+    EXPECT_TRUE(Contains(log.Take(), "awayGame"));
+    actors.clear();
+    RunEngineFrame();
+    RunEngineFrame();
+    EXPECT_TRUE(log.Take().empty());
 }
 
 TEST_F(ApplicationScene, WithoutAnApplicationScenesCannotBeFound)
