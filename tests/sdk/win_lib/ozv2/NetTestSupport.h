@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "sdk/win_lib/ozv2/ozv-log.h"
+
 namespace nettest
 {
 
@@ -165,6 +167,21 @@ inline std::vector<std::uint8_t> ReceiveAll(std::int32_t sd, std::size_t limit,
         out.insert(out.end(), buffer.begin(), buffer.begin() + r);
     }
     return out;
+}
+
+// For death tests: a fatal line ends the child with exit status 1 after copying the captured log
+// to standard error, where the death test matches it.
+extern "C" inline void ExitWithCapturedLog()
+{
+    std::string text = ozvtest::LogCapture::Get().Text();
+    ssize_t ignored = write(2, text.data(), text.size());
+    (void)ignored;
+    std::_Exit(1);
+}
+
+inline void ExitOnFatal()
+{
+    ozv_logger_ctrl(2, ExitWithCapturedLog);
 }
 
 // Everything the network tests' library boot sets beyond the shared test settings.
