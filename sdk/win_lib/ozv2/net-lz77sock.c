@@ -15,6 +15,8 @@ typedef struct lz77sock_socket
     ozv_net_socket_rec* sock;
     ozv_cstream* deflater;
     ozv_cstream* inflater;
+    uint8_t stream_open; /* data went into a compressed stream that has not ended yet */
+    uint8_t closing;     /* the stream's end was begun and not finished: no data may join it */
     uint8_t out_buf[BUFFER];
     uint8_t in_buf[BUFFER];
 } lz77sock_socket;
@@ -172,8 +174,19 @@ static int32_t flush_output(lz77sock_socket* z)
 static int32_t compress_piece(lz77sock_socket* z, const uint8_t* data, int32_t length)
 {
     ozv_cstream* d = z->deflater;
+    if (length > 0 && z->closing)
+    {
+        /* The compressor has seen its input closed: that stream ends before new data starts. */
+        int32_t r = compress_piece(z, NULL, 0);
+        if (r < 0)
+            return r;
+    }
     d->next_in = data;
     d->avail_in = length > 0 ? length : -1;
+    if (length > 0)
+        z->stream_open = 1;
+    else
+        z->closing = 1;
     for (;;)
     {
         if (d->avail_out == 0)
@@ -188,6 +201,8 @@ static int32_t compress_piece(lz77sock_socket* z, const uint8_t* data, int32_t l
         if (ozv_cstream_operate(d))
         {
             restart(d);
+            z->stream_open = 0;
+            z->closing = 0;
             int32_t f = flush_output(z);
             return f < 0 ? f : 0;
         }
@@ -209,8 +224,11 @@ static int32_t lz_sendtov(void* priv, const ozv_iovec* iov, int32_t count, uint3
             continue;
         int32_t length = (int32_t)iov[i].len;
         int32_t r = compress_piece(z, (const uint8_t*)iov[i].base, length);
-        if (r < 0)
+        /* Entries already taken stay reported: their bytes are on their way. */
+        if (r < 0 && total == 0)
             return r;
+        if (r < 0)
+            break;
         total += r;
         if (r != length)
             break;
@@ -222,10 +240,11 @@ static int32_t lz_sendtov(void* priv, const ozv_iovec* iov, int32_t count, uint3
 static int32_t lz_close(void* priv)
 {
     lz77sock_socket* z = (lz77sock_socket*)priv;
-    if (z->deflater->avail_in < 0)
-        flush_output(z);
-    else
+    /* A stream the last send could not end (its end mark had no room) is ended here. */
+    if (z->stream_open || z->closing)
         compress_piece(z, NULL, 0);
+    else
+        flush_output(z);
     return socket_close(z->sock);
 }
 
