@@ -606,10 +606,13 @@ static int32_t ms_sendtov(void* priv, const ozv_iovec* iov, int32_t count, uint3
             break;
         }
         int wait_again = 0;
+        int start = m->out_current;
         for (int k = 1; k <= LANES && !done && !wait_again; ++k)
         {
-            int lane = (m->out_current + k) % LANES;
-            if (socks[lane] == NULL || (requests[lane].revents == 0 && requests[lane].error == 0))
+            /* The writes of this pass may have taken a lane out of the allowed set. */
+            int lane = (start + k) % LANES;
+            if (socks[lane] == NULL || !(m->out_lanes & (1u << lane)) ||
+                (requests[lane].revents == 0 && requests[lane].error == 0))
                 continue;
             if (requests[lane].error != 0)
             {
@@ -896,22 +899,30 @@ static void ms_pollfds_add(void* priv, ozv_net_pollfd* pollfds, int32_t room, oz
     }
 }
 
+/* Each lane asked for something answers for its bits: a silent lane takes them from the answer,
+   except readability, which one lane with something to read gives to the whole stream (the
+   stream can make progress; waiting for every lane would never answer while one is idle). */
 static void ms_pollfds_get(void* priv, ozv_net_pollfd* request, ozv_net_pollfd* pollfds)
 {
     multisock_socket* m = (multisock_socket*)priv;
     uint16_t removed = 0;
+    uint16_t readable = 0;
+    int read_asked = 0;
     int32_t offset = 0;
     for (int i = 0; i < LANES; ++i)
     {
         int32_t npoll = m->lane[i]->npoll;
-        if (m->lane_events[i] != 0)
+        uint16_t asked = m->lane_events[i];
+        if (asked != 0)
         {
-            ozv_net_pollfd lane_request = {0, m->lane_events[i], 0, 0};
+            ozv_net_pollfd lane_request = {0, asked, 0, 0};
             socket_pollfds_get(m->lane[i], &lane_request, pollfds + offset);
-            if ((lane_request.revents & m->lane_events[i]) == 0 && lane_request.error == 0)
-                removed |= m->lane_events[i];
+            read_asked |= (asked & OZV_NET_EV_READ) != 0;
+            if ((lane_request.revents & asked) == 0 && lane_request.error == 0)
+                removed |= asked;
             else
             {
+                readable |= lane_request.revents & OZV_NET_EV_READ;
                 if (request->error == 0)
                     request->error = lane_request.error;
                 m->lane_events[i] = 0;
@@ -920,7 +931,10 @@ static void ms_pollfds_get(void* priv, ozv_net_pollfd* request, ozv_net_pollfd* 
         }
         offset += npoll;
     }
-    request->revents = (uint16_t)(request->events & ~removed);
+    uint16_t answer = (uint16_t)(request->events & ~removed);
+    if (read_asked)
+        answer = (uint16_t)((answer & ~OZV_NET_EV_READ) | (request->events & readable));
+    request->revents = answer;
 }
 
 static int32_t ms_sockpeer(void* priv, uint8_t which, uint32_t* addr, uint16_t* port)
