@@ -220,6 +220,15 @@ int32_t qbudp_encode(uint32_t code, int encrypt, const ozv_iovec* iov, int32_t c
 uint32_t qbudp_check(const uint32_t codes[8], const uint8_t* datagram, int32_t size);
 int32_t qbudp_deliver(const uint8_t* datagram, int32_t size, int copy_code, const ozv_iovec* iov, int32_t count);
 
+/* The SNTP client's pieces that its tests reach: the smoothed clock from a synchronisation (the
+   unsmoothed one through raw), the timestamp conversions, the reply check (1 accepted, 0 skipped,
+   -1 an unsynchronised server) and the port of the boot-time pass (123). */
+uint64_t sntp_smooth(uint64_t ntp_at_sync, uint64_t clock_at_sync, uint64_t elapsed, uint64_t* raw);
+void sntp_to_ntp(uint64_t ms, uint32_t* seconds, uint32_t* fraction);
+uint64_t sntp_from_ntp(uint32_t seconds, uint32_t fraction);
+int sntp_check_reply(const uint8_t* reply, int32_t size, uint32_t t1_seconds, uint32_t t1_fraction);
+void sntp_set_server_port(uint16_t port);
+
 /* Registrations of the layered protocols. */
 int32_t net_lz77sock_regist(void);
 int32_t net_multisock_regist(void);

@@ -95,7 +95,7 @@ void ozv_std_shutdown(void);
 uint8_t* ozv_net_boot_private(uint8_t* work, const ozv_net_config* record);
 void ozv_net_shutdown_private(void);
 int32_t ozv_net_boot(struct property* tree);
-void ozv_sntp_boot(struct property_node* node);
+int ozv_sntp_boot(struct property_node* node);
 void ozv_sntp_shutdown(void);
 
 OZV_EXTERN_C_END
