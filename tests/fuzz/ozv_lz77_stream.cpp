@@ -68,13 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t status = 0;
     Run(OZV_CSTREAM_LZ77_INFLATE, data + 1, size - 1, in_piece, out_piece, 1u << 20, &status);
 
-    std::vector<uint8_t> packed = Run(OZV_CSTREAM_LZ77_DEFLATE, data + 1, size - 1, in_piece, out_piece,
-                                      1u << 22, &status);
+    std::vector<uint8_t> packed =
+        Run(OZV_CSTREAM_LZ77_DEFLATE, data + 1, size - 1, in_piece, out_piece, 1u << 22, &status);
     if (status != 0)
         std::abort();
     std::vector<uint8_t> back =
         Run(OZV_CSTREAM_LZ77_INFLATE, packed.data(), packed.size(), out_piece, in_piece, 1u << 22, &status);
-    if (status != 0 || back.size() != size - 1 || (size > 1 && std::memcmp(back.data(), data + 1, size - 1) != 0))
+    if (status != 0 || back.size() != size - 1 ||
+        (size > 1 && std::memcmp(back.data(), data + 1, size - 1) != 0))
         std::abort();
     return 0;
 }

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         // An SNTP reply against a request whose transmit time the reply's own bytes may echo.
         std::vector<uint8_t> reply(d, d + n);
-        uint32_t seconds = n >= 4 ? (uint32_t)d[0] << 24 | (uint32_t)d[1] << 16 | (uint32_t)d[2] << 8 | d[3] : 0;
+        uint32_t seconds =
+            n >= 4 ? (uint32_t)d[0] << 24 | (uint32_t)d[1] << 16 | (uint32_t)d[2] << 8 | d[3] : 0;
         int verdict = sntp_check_reply(reply.data(), n, seconds, 0);
         if (verdict < -1 || verdict > 1 || (verdict != 0 && n < 48))
             std::abort();

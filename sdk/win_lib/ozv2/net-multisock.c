@@ -319,7 +319,7 @@ static void close_lanes(multisock_socket* m)
         socket_close(m->lane[i]);
 }
 
-static int32_t ms_connect(void* priv, uint32_t addr, uint16_t port)
+static int32_t multisock_connect(void* priv, uint32_t addr, uint16_t port)
 {
     multisock_socket* m = (multisock_socket*)priv;
     ozv_net_socket_rec* waiting[LANES] = {NULL, NULL, NULL};
@@ -374,7 +374,7 @@ static int pass_retryable(int32_t r)
            r == NET_E(SC_INTR);
 }
 
-static int32_t ms_accept(void* priv, void* new_priv, uint32_t* addr, uint16_t* port)
+static int32_t multisock_accept(void* priv, void* new_priv, uint32_t* addr, uint16_t* port)
 {
     multisock_socket* m = (multisock_socket*)priv;
     multisock_socket* n = (multisock_socket*)new_priv;
@@ -943,9 +943,9 @@ static int32_t ms_sockpeer(void* priv, uint8_t which, uint32_t* addr, uint16_t* 
 }
 
 static const ozv_net_protocol_ops kOps = {
-    ms_initialize_protocol, ms_finalize_protocol, ms_allocate_socket, ms_free_socket, ms_initialize_socket,
-    ms_finalize_socket,     ms_setsockopt,        ms_getsockopt,      ms_bind,        ms_connect,
-    ms_listen,              ms_accept,            ms_close,           ms_shutdown,    ms_sendtov,
+    ms_initialize_protocol, ms_finalize_protocol, ms_allocate_socket, ms_free_socket,  ms_initialize_socket,
+    ms_finalize_socket,     ms_setsockopt,        ms_getsockopt,      ms_bind,         multisock_connect,
+    ms_listen,              multisock_accept,     ms_close,           ms_shutdown,     ms_sendtov,
     ms_recvfromv,           ms_pollfds_add,       ms_pollfds_get,     ms_sockpeer};
 
 int32_t net_multisock_regist(void)

@@ -259,8 +259,8 @@ static void backup_write(void)
     int64_t ntp = (int64_t)(raw - now);
     if (magnitude(g.adj_rtc - adj) < WRITE_THRESHOLD && magnitude(g.ntp_rtc - ntp) < WRITE_THRESHOLD)
     {
-        ozv_log_misc(MODULE, "write skip. %ld,%ld, differ=%ld", (long)(g.adj_rtc - adj), (long)(g.ntp_rtc - ntp),
-                     (long)WRITE_THRESHOLD);
+        ozv_log_misc(MODULE, "write skip. %ld,%ld, differ=%ld", (long)(g.adj_rtc - adj),
+                     (long)(g.ntp_rtc - ntp), (long)WRITE_THRESHOLD);
         return;
     }
     property* prop = property_create(6, g.work, WORK_SIZE);
@@ -275,7 +275,8 @@ static void backup_write(void)
         ozv_log_warning(MODULE, "'%s' create failed.", BACKUP_PATH);
     if (prop != NULL)
         property_destroy(prop);
-    ozv_log_info(MODULE, "'%s' wrote. %ld,%ld", BACKUP_PATH, (long)(g.adj_rtc - adj), (long)(g.ntp_rtc - ntp));
+    ozv_log_info(MODULE, "'%s' wrote. %ld,%ld", BACKUP_PATH, (long)(g.adj_rtc - adj),
+                 (long)(g.ntp_rtc - ntp));
     g.adj_rtc = adj;
     g.ntp_rtc = ntp;
 }

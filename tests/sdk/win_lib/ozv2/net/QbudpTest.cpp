@@ -15,7 +15,8 @@ using nettest::Loopback;
 
 std::int32_t SetCodes(std::int32_t sd, const char* text)
 {
-    return ozv_net_setsockopt(sd, OZV_SO_QBUDP_MCODE, text, static_cast<std::uint32_t>(std::strlen(text) + 1));
+    return ozv_net_setsockopt(sd, OZV_SO_QBUDP_MCODE, text,
+                              static_cast<std::uint32_t>(std::strlen(text) + 1));
 }
 
 void SetByte(std::int32_t sd, std::int32_t option, std::uint8_t v)
@@ -65,16 +66,16 @@ protected:
     // The datagram as the sender put it on the wire, caught by the plain socket.
     std::vector<std::uint8_t> Wire(const std::vector<std::uint8_t>& payload)
     {
-        EXPECT_EQ(ozv_net_sendto(sender_, payload.data(), static_cast<std::int32_t>(payload.size()), Loopback(),
-                                 plain_port_),
+        EXPECT_EQ(ozv_net_sendto(sender_, payload.data(), static_cast<std::int32_t>(payload.size()),
+                                 Loopback(), plain_port_),
                   static_cast<std::int32_t>(std::min<std::size_t>(payload.size(), 500)));
         return Receive(plain_, 2048);
     }
 
     void Inject(const std::vector<std::uint8_t>& datagram)
     {
-        ASSERT_EQ(ozv_net_sendto(plain_, datagram.data(), static_cast<std::int32_t>(datagram.size()), Loopback(),
-                                 receiver_port_),
+        ASSERT_EQ(ozv_net_sendto(plain_, datagram.data(), static_cast<std::int32_t>(datagram.size()),
+                                 Loopback(), receiver_port_),
                   static_cast<std::int32_t>(datagram.size()));
     }
 

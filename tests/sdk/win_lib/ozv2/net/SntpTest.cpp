@@ -7,11 +7,11 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <memory>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <memory>
 #include <thread>
 
 namespace
@@ -191,7 +191,8 @@ TEST(SntpCodec, TimestampConversionBothWays)
         {999, 2208988800u, 0xFFBE76C8u, 998},
         // 2036-02-07: the era's seconds wrap past 2^32 and still convert back.
         {2085978496000ull, 0u, 0, 2085978496000ull},
-        {1700000000123ull, static_cast<std::uint32_t>(1700000000u + kNtpEpoch), 0x1F7CED91u, 1700000000122ull},
+        {1700000000123ull, static_cast<std::uint32_t>(1700000000u + kNtpEpoch), 0x1F7CED91u,
+         1700000000122ull},
     };
     for (const Case& c : cases)
     {
@@ -253,9 +254,9 @@ TEST(SntpCodec, ReplyChecks)
 
 TEST_F(Sntp, AdjustStepsBothClocksToTheServer)
 {
-    TimeServer& server = Serve([](int, const std::uint8_t* request) {
-        return std::vector<std::vector<std::uint8_t>>{TimeServer::Reply(request, kHour)};
-    });
+    TimeServer& server =
+        Serve([](int, const std::uint8_t* request)
+              { return std::vector<std::vector<std::uint8_t>>{TimeServer::Reply(request, kHour)}; });
     ozvtest::ConfigTree c;
     c.Str("sntp/servers/addr", "127.0.0.1");
     c.Bool("sntp/adjust", true);
@@ -274,9 +275,9 @@ TEST_F(Sntp, AdjustStepsBothClocksToTheServer)
 
 TEST_F(Sntp, WithoutAdjustTheSmoothedClockApproachesGradually)
 {
-    TimeServer& server = Serve([](int, const std::uint8_t* request) {
-        return std::vector<std::vector<std::uint8_t>>{TimeServer::Reply(request, kHour)};
-    });
+    TimeServer& server =
+        Serve([](int, const std::uint8_t* request)
+              { return std::vector<std::vector<std::uint8_t>>{TimeServer::Reply(request, kHour)}; });
     ozvtest::ConfigTree c;
     c.Str("sntp/servers/addr", "localhost");
     c.Bool("sntp/adjust", false);
@@ -294,21 +295,23 @@ TEST_F(Sntp, GarbageAndAnUnsynchronisedServerChangeNothing)
 {
     // Four requests: each of the first three gets four wrong datagrams (short, a stranger's
     // originate, random bytes, an empty one), the last an answer marked unsynchronised.
-    TimeServer& server = Serve([](int n, const std::uint8_t* request) {
-        std::vector<std::vector<std::uint8_t>> out;
-        if (n == 3)
+    TimeServer& server = Serve(
+        [](int n, const std::uint8_t* request)
         {
-            out.push_back(TimeServer::Reply(request, kHour, 3));
+            std::vector<std::vector<std::uint8_t>> out;
+            if (n == 3)
+            {
+                out.push_back(TimeServer::Reply(request, kHour, 3));
+                return out;
+            }
+            std::vector<std::uint8_t> stranger = TimeServer::Reply(request, kHour);
+            stranger[31] ^= 1;
+            out.push_back(std::vector<std::uint8_t>(47, 0x24));
+            out.push_back(stranger);
+            out.push_back(nettest::Pattern(64, 77u + static_cast<std::uint32_t>(n)));
+            out.push_back({});
             return out;
-        }
-        std::vector<std::uint8_t> stranger = TimeServer::Reply(request, kHour);
-        stranger[31] ^= 1;
-        out.push_back(std::vector<std::uint8_t>(47, 0x24));
-        out.push_back(stranger);
-        out.push_back(nettest::Pattern(64, 77u + static_cast<std::uint32_t>(n)));
-        out.push_back({});
-        return out;
-    });
+        });
     ozvtest::ConfigTree c;
     c.Str("sntp/servers/addr", "127.0.0.1");
     Boot(c, server.Port());
@@ -322,7 +325,8 @@ TEST_F(Sntp, GarbageAndAnUnsynchronisedServerChangeNothing)
 
 TEST_F(Sntp, ASilentServerChangesNothingAndShutdownEndsTheWait)
 {
-    TimeServer& server = Serve([](int, const std::uint8_t*) { return std::vector<std::vector<std::uint8_t>>{}; });
+    TimeServer& server =
+        Serve([](int, const std::uint8_t*) { return std::vector<std::vector<std::uint8_t>>{}; });
     ozvtest::ConfigTree c;
     c.Str("sntp/servers/addr", "127.0.0.1");
     Boot(c, server.Port());
@@ -334,9 +338,9 @@ TEST_F(Sntp, ASilentServerChangesNothingAndShutdownEndsTheWait)
 
 TEST_F(Sntp, WithoutServersAFiledRequestIsQueriedAndRequeried)
 {
-    TimeServer& server = Serve([](int, const std::uint8_t* request) {
-        return std::vector<std::vector<std::uint8_t>>{TimeServer::Reply(request, -kHour)};
-    });
+    TimeServer& server =
+        Serve([](int, const std::uint8_t* request)
+              { return std::vector<std::vector<std::uint8_t>>{TimeServer::Reply(request, -kHour)}; });
     ozvtest::ConfigTree c;
     c.Bool("sntp/qb_on", false);
     c.U32("sntp/interval", 0);
@@ -358,7 +362,8 @@ TEST_F(Sntp, WithoutServersAFiledRequestIsQueriedAndRequeried)
 TEST_F(Sntp, UnknownHostsFallBackToTheDefaultServers)
 {
     // Whatever the default names resolve to here, their queries go to a server that never answers.
-    TimeServer& server = Serve([](int, const std::uint8_t*) { return std::vector<std::vector<std::uint8_t>>{}; });
+    TimeServer& server =
+        Serve([](int, const std::uint8_t*) { return std::vector<std::vector<std::uint8_t>>{}; });
     ozvtest::ConfigTree c;
     c.Str("sntp/servers/addr", "no-such-host.invalid");
     Boot(c, server.Port());
