@@ -186,4 +186,35 @@ TEST(Lz77Sock, OptionsAndNamesAreTheTcpSockets)
     EXPECT_EQ(addr, Loopback());
 }
 
+TEST(Lz77Sock, StreamsFromAPlainPeerDecodeAsTheyComeAndNoiseDoesNoHarm)
+{
+    // A hand-made stream split mid-pair, then a stream cut short by the close: what was whole is
+    // delivered, and the end reads as zero.
+    {
+        Pair p(OZV_NET_TCP, OZV_NET_LZ77SOCK);
+        const std::uint8_t stream[] = {0x01, 0x58, 0x00, 0x1F, 0x00, 0x00, 0x01, 'Z'};
+        EXPECT_EQ(ozv_net_send(p.client, stream, 2), 2);
+        EXPECT_EQ(ozv_net_send(p.client, stream + 2, sizeof stream - 2),
+                  static_cast<std::int32_t>(sizeof stream - 2));
+        ozv_net_close(p.client);
+        p.client = 0;
+        std::vector<std::uint8_t> got = nettest::ReceiveAll(p.server, 1000, {7});
+        std::string text(got.begin(), got.end());
+        EXPECT_EQ(text.substr(0, 19), std::string(19, 'X'));
+        EXPECT_LE(text.size(), 20u);
+    }
+    // Random bytes decode to something bounded by the window's expansion, never past the caller's
+    // room, and the stream still ends with the peer.
+    for (std::uint32_t seed : {3u, 17u, 99u})
+    {
+        Pair p(OZV_NET_TCP, OZV_NET_LZ77SOCK);
+        std::vector<std::uint8_t> noise = nettest::Pattern(20000, seed);
+        ASSERT_TRUE(nettest::SendAll(p.client, noise.data(), noise.size(), {333}));
+        ozv_net_close(p.client);
+        p.client = 0;
+        std::vector<std::uint8_t> got = nettest::ReceiveAll(p.server, 1u << 24, {1, 4095, 65536});
+        EXPECT_LE(got.size(), noise.size() * 18 / 2 + 18);
+    }
+}
+
 } // namespace
