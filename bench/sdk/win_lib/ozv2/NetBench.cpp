@@ -129,13 +129,43 @@ void ZlibDecompress(benchmark::State& state)
 
 // ---- Loopback TCP ----
 
-// A connected pair and a reader that drains the far end; the iteration ends when the reader has
-// taken everything sent.
+// What the reader on the far end has taken so far.
 struct Drain
 {
     std::atomic<uint64_t> received{0};
-    std::atomic<bool> stop{false};
 };
+
+// Sends kTransfer bytes an iteration through send (a count, or 0 or less on failure) and waits
+// until the reader has taken them.
+template <typename Send>
+void Pump(benchmark::State& state, Drain& drain, Send send)
+{
+    const auto& data = Data();
+    uint64_t sent = 0;
+    for (auto _ : state)
+    {
+        for (std::size_t at = 0; at < kTransfer; at += kPiece)
+        {
+            const uint8_t* p = data.data() + at % data.size();
+            std::size_t left = kPiece;
+            while (left > 0)
+            {
+                int64_t r = send(p, left);
+                if (r <= 0)
+                {
+                    state.SkipWithError("send");
+                    return;
+                }
+                p += r;
+                left -= static_cast<std::size_t>(r);
+            }
+        }
+        sent += kTransfer;
+        while (drain.received.load(std::memory_order_acquire) < sent)
+            std::this_thread::yield();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTransfer));
+}
 
 int32_t ApiReader(void* arg)
 {
@@ -169,32 +199,9 @@ void TcpThroughApi(benchmark::State& state)
     Drain drain;
     std::pair<int32_t, Drain*> arg{server, &drain};
     int32_t tid = ozv_thread_create(ApiReader, &arg, 256 * 1024, 2);
-    const auto& data = Data();
-    uint64_t sent = 0;
-    for (auto _ : state)
-    {
-        for (std::size_t at = 0; at < kTransfer; at += kPiece)
-        {
-            std::size_t off = at % data.size();
-            const uint8_t* p = data.data() + off;
-            std::size_t left = kPiece;
-            while (left > 0)
-            {
-                int32_t r = ozv_net_send(client, p, static_cast<int32_t>(left));
-                if (r <= 0)
-                {
-                    state.SkipWithError("send");
-                    break;
-                }
-                p += r;
-                left -= static_cast<std::size_t>(r);
-            }
-        }
-        sent += kTransfer;
-        while (drain.received.load(std::memory_order_acquire) < sent)
-            std::this_thread::yield();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTransfer));
+    Pump(state, drain, [&](const uint8_t* p, std::size_t n) -> int64_t {
+        return ozv_net_send(client, p, static_cast<int32_t>(n));
+    });
     ozv_net_close(client);
     ozv_thread_join(tid, nullptr);
     ozv_thread_destroy(tid);
@@ -230,31 +237,7 @@ void TcpPlain(benchmark::State& state)
             drain.received.fetch_add(static_cast<uint64_t>(r), std::memory_order_release);
         }
     });
-    const auto& data = Data();
-    uint64_t sent = 0;
-    for (auto _ : state)
-    {
-        for (std::size_t at = 0; at < kTransfer; at += kPiece)
-        {
-            const uint8_t* p = data.data() + at % data.size();
-            std::size_t left = kPiece;
-            while (left > 0)
-            {
-                ssize_t r = send(client, p, left, 0);
-                if (r <= 0)
-                {
-                    state.SkipWithError("send");
-                    break;
-                }
-                p += r;
-                left -= static_cast<std::size_t>(r);
-            }
-        }
-        sent += kTransfer;
-        while (drain.received.load(std::memory_order_acquire) < sent)
-            std::this_thread::yield();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTransfer));
+    Pump(state, drain, [&](const uint8_t* p, std::size_t n) -> int64_t { return send(client, p, n, 0); });
     close(client);
     reader.join();
     close(server);

@@ -28,6 +28,15 @@ inline std::uint32_t Loopback()
     return htonl(INADDR_LOOPBACK);
 }
 
+// An IPv4 address in network byte order from its four numbers.
+inline std::uint32_t Ip(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d)
+{
+    std::uint8_t bytes[4] = {a, b, c, d};
+    std::uint32_t v = 0;
+    std::memcpy(&v, bytes, 4);
+    return v;
+}
+
 constexpr std::int32_t Code(std::uint32_t code)
 {
     return static_cast<std::int32_t>(0x80080000u | code);
@@ -166,6 +175,22 @@ inline std::vector<std::uint8_t> ReceiveAll(std::int32_t sd, std::size_t limit,
             break;
         out.insert(out.end(), buffer.begin(), buffer.begin() + r);
     }
+    return out;
+}
+
+// Reads exactly count bytes, or fewer when the stream ends or fails first.
+inline std::vector<std::uint8_t> ReadExactly(std::int32_t sd, std::size_t count)
+{
+    std::vector<std::uint8_t> out(count);
+    std::size_t at = 0;
+    while (at < count)
+    {
+        std::int32_t r = ozv_net_recv(sd, out.data() + at, static_cast<std::int32_t>(count - at));
+        if (r <= 0)
+            break;
+        at += static_cast<std::size_t>(r);
+    }
+    out.resize(at);
     return out;
 }
 

@@ -23,12 +23,11 @@ struct Decoded
     int ended = 0;
 };
 
-// Decodes with the input and the output room handed over in pieces of the given sizes, closing
-// the input after the last byte.
-Decoded Decode(const Bytes& in, std::size_t in_piece = 1 << 20, std::size_t out_piece = 1 << 20,
-               std::size_t out_limit = 1 << 26)
+// Runs a stream with the input and the output room handed over in pieces of the given sizes,
+// closing the input after the last byte; stops past out_limit bytes of output.
+Decoded Run(std::uint32_t op, const Bytes& in, std::size_t in_piece, std::size_t out_piece, std::size_t out_limit)
 {
-    ozv_cstream* s = ozv_cstream_create(OZV_CSTREAM_LZ77_INFLATE);
+    ozv_cstream* s = ozv_cstream_create(op);
     EXPECT_NE(s, nullptr);
     Decoded d;
     std::vector<std::uint8_t> room(out_piece);
@@ -54,32 +53,17 @@ Decoded Decode(const Bytes& in, std::size_t in_piece = 1 << 20, std::size_t out_
     return d;
 }
 
+Decoded Decode(const Bytes& in, std::size_t in_piece = 1 << 20, std::size_t out_piece = 1 << 20,
+               std::size_t out_limit = 1 << 26)
+{
+    return Run(OZV_CSTREAM_LZ77_INFLATE, in, in_piece, out_piece, out_limit);
+}
+
 Bytes Encode(const Bytes& in, std::size_t in_piece = 1 << 20, std::size_t out_piece = 1 << 20)
 {
-    ozv_cstream* s = ozv_cstream_create(OZV_CSTREAM_LZ77_DEFLATE);
-    EXPECT_NE(s, nullptr);
-    Bytes out;
-    std::vector<std::uint8_t> room(out_piece);
-    std::size_t at = 0;
-    for (;;)
-    {
-        if (s->avail_in == 0)
-        {
-            std::size_t n = std::min(in_piece, in.size() - at);
-            s->next_in = in.data() + at;
-            s->avail_in = n > 0 ? static_cast<std::int32_t>(n) : -1;
-            at += n;
-        }
-        s->next_out = room.data();
-        s->avail_out = static_cast<std::int32_t>(room.size());
-        int ended = ozv_cstream_operate(s);
-        out.insert(out.end(), room.data(), s->next_out);
-        if (ended)
-            break;
-    }
-    EXPECT_EQ(ozv_cstream_finish(s), 0);
-    ozv_cstream_destroy(s);
-    return out;
+    Decoded d = Run(OZV_CSTREAM_LZ77_DEFLATE, in, in_piece, out_piece, SIZE_MAX);
+    EXPECT_EQ(d.status, 0);
+    return d.out;
 }
 
 TEST(Lz77Decode, HandMadeStreams)

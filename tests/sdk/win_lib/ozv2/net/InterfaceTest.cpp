@@ -12,18 +12,11 @@
 #include <vector>
 
 using nettest::Code;
+using nettest::Ip;
 using ozvtest::LogCapture;
 
 namespace
 {
-
-std::uint32_t Ip(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d)
-{
-    std::uint8_t bytes[4] = {a, b, c, d};
-    std::uint32_t v = 0;
-    std::memcpy(&v, bytes, 4);
-    return v;
-}
 
 // The scripted platform: its adapters, DNS servers and the addresses added and deleted.
 struct FakePlatform

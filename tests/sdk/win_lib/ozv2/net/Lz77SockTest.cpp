@@ -9,6 +9,7 @@
 using nettest::Code;
 using nettest::LibThread;
 using nettest::Loopback;
+using nettest::ReadExactly;
 
 namespace
 {
@@ -39,29 +40,14 @@ struct Pair
     }
 };
 
-std::vector<std::uint8_t> RawBytes(std::int32_t sd, std::size_t count)
-{
-    std::vector<std::uint8_t> out(count);
-    std::size_t at = 0;
-    while (at < count)
-    {
-        std::int32_t r = ozv_net_recv(sd, out.data() + at, static_cast<std::int32_t>(count - at));
-        if (r <= 0)
-            break;
-        at += static_cast<std::size_t>(r);
-    }
-    out.resize(at);
-    return out;
-}
-
 TEST(Lz77Sock, EachSendIsOneStreamOnTheWire)
 {
     Pair p(OZV_NET_LZ77SOCK, OZV_NET_TCP);
     EXPECT_EQ(ozv_net_send(p.client, "abc", 3), 3);
-    EXPECT_EQ(RawBytes(p.server, 6), std::vector<std::uint8_t>({0x07, 'a', 'b', 'c', 0x00, 0x00}));
+    EXPECT_EQ(ReadExactly(p.server, 6), std::vector<std::uint8_t>({0x07, 'a', 'b', 'c', 0x00, 0x00}));
     // A send of nothing still ends a stream.
     EXPECT_EQ(ozv_net_send(p.client, "", 0), 0);
-    EXPECT_EQ(RawBytes(p.server, 3), std::vector<std::uint8_t>({0x00, 0x00, 0x00}));
+    EXPECT_EQ(ReadExactly(p.server, 3), std::vector<std::uint8_t>({0x00, 0x00, 0x00}));
     // Closing after a finished stream sends nothing more.
     ozv_net_close(p.client);
     p.client = 0;
@@ -108,7 +94,7 @@ TEST(Lz77Sock, VectoredSendIsOneStream)
     char b[] = "c";
     ozv_iovec v[3] = {{a, 2}, {b, 0}, {b, 1}};
     EXPECT_EQ(ozv_net_sendv(p.client, v, 3), 3);
-    EXPECT_EQ(RawBytes(p.server, 6), std::vector<std::uint8_t>({0x07, 'a', 'b', 'c', 0x00, 0x00}));
+    EXPECT_EQ(ReadExactly(p.server, 6), std::vector<std::uint8_t>({0x07, 'a', 'b', 'c', 0x00, 0x00}));
 }
 
 TEST(Lz77Sock, AFullNonBlockingSocketKeepsWhatItTook)

@@ -24,21 +24,6 @@ Bytes Header(std::uint32_t length, std::uint16_t seq, std::uint8_t lane, std::ui
             lane,                                    kind};
 }
 
-Bytes Read(std::int32_t sd, std::size_t count)
-{
-    Bytes out(count);
-    std::size_t at = 0;
-    while (at < count)
-    {
-        std::int32_t r = ozv_net_recv(sd, out.data() + at, static_cast<std::int32_t>(count - at));
-        if (r <= 0)
-            break;
-        at += static_cast<std::size_t>(r);
-    }
-    out.resize(at);
-    return out;
-}
-
 // A multisock stream's peer made of three plain TCP connections.
 struct RawLanes
 {
@@ -52,10 +37,7 @@ struct RawLanes
             lane[i] = ozv_net_socket(OZV_NET_TCP);
             if (i == 2 && other_address_for_lane2)
             {
-                std::uint8_t b[4] = {127, 0, 0, 2};
-                std::uint32_t other = 0;
-                std::memcpy(&other, b, 4);
-                EXPECT_EQ(ozv_net_bind(lane[i], other, 0), 0);
+                EXPECT_EQ(ozv_net_bind(lane[i], nettest::Ip(127, 0, 0, 2), 0), 0);
             }
             EXPECT_EQ(ozv_net_connect(lane[i], Loopback(), static_cast<std::uint16_t>(port + i)), 0);
         }
@@ -127,19 +109,19 @@ TEST(Multisock, OneLargeWriteOnTheThreeLanes)
     // The lane after the last used (lane 0 at the start) carries a header that describes
     // nothing and the first 65,528 bytes; the next its description and the rest; the third the
     // description of the rest.
-    EXPECT_EQ(Read(raw.accepted[1], 8), Header(0, 0, 0, 0));
-    Bytes first = Read(raw.accepted[1], 65528);
+    EXPECT_EQ(nettest::ReadExactly(raw.accepted[1], 8), Header(0, 0, 0, 0));
+    Bytes first = nettest::ReadExactly(raw.accepted[1], 65528);
     EXPECT_TRUE(std::equal(first.begin(), first.end(), data.begin()));
-    EXPECT_EQ(Read(raw.accepted[2], 8), Header(65528, 0, 1, 2));
-    Bytes second = Read(raw.accepted[2], 34472);
+    EXPECT_EQ(nettest::ReadExactly(raw.accepted[2], 8), Header(65528, 0, 1, 2));
+    Bytes second = nettest::ReadExactly(raw.accepted[2], 34472);
     EXPECT_TRUE(std::equal(second.begin(), second.end(), data.begin() + 65528));
-    EXPECT_EQ(Read(raw.accepted[0], 8), Header(34472, 1, 2, 1));
+    EXPECT_EQ(nettest::ReadExactly(raw.accepted[0], 8), Header(34472, 1, 2, 1));
 
     // The next write starts on the lane after the last one that carried data (lane 2), with a
     // header of its own; its description takes the next sequence number.
     ASSERT_EQ(ozv_net_send(client, "xy", 2), 2);
-    EXPECT_EQ(Read(raw.accepted[0], 10), Bytes({0, 0, 0, 0, 0, 0, 0, 0, 'x', 'y'}));
-    EXPECT_EQ(Read(raw.accepted[1], 8), Header(2, 2, 0, 1));
+    EXPECT_EQ(nettest::ReadExactly(raw.accepted[0], 10), Bytes({0, 0, 0, 0, 0, 0, 0, 0, 'x', 'y'}));
+    EXPECT_EQ(nettest::ReadExactly(raw.accepted[1], 8), Header(2, 2, 0, 1));
     ozv_net_close(client);
 }
 
