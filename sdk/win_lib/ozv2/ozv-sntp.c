@@ -176,9 +176,11 @@ static int stopping(void)
     return __atomic_load_n(&g.stop, __ATOMIC_ACQUIRE);
 }
 
-/* Up to four receives for the reply to the request; the reply's Receive and Transmit times. A
-   shutdown waits for the receive in progress only, not for the ones after it. */
-static int sntp_receive(int32_t sock, const uint32_t request[NR_WORDS], uint64_t* t2, uint64_t* t3)
+/* Up to four receives for the reply to the request; the reply's Receive and Transmit times. Only
+   the server queried may answer, so a stranger on the network cannot set the clock by guessing the
+   request's time. A shutdown waits for the receive in progress only, not for the ones after it. */
+static int sntp_receive(int32_t sock, const uint32_t request[NR_WORDS], uint32_t server, uint16_t server_port,
+                        uint64_t* t2, uint64_t* t3)
 {
     for (int i = 0; i < 4 && !stopping(); ++i)
     {
@@ -186,6 +188,8 @@ static int sntp_receive(int32_t sock, const uint32_t request[NR_WORDS], uint64_t
         uint32_t from = 0;
         uint16_t port = 0;
         int32_t n = ozv_net_recvfrom(sock, reply, sizeof reply, &from, &port);
+        if (n >= 0 && (from != server || port != server_port))
+            continue;
         int verdict = sntp_check_reply(reply, n, request[W_TRANSMIT], request[W_TRANSMIT + 1]);
         if (verdict < 0)
             return 0;
@@ -295,7 +299,7 @@ static int sntp_query(int32_t sock, uint16_t port, uint32_t server, uint64_t pau
         t1 = rtc_now();
         t1_tick = ozv_time_get_tick();
         sntp_to_ntp(t1, &request[W_TRANSMIT], &request[W_TRANSMIT + 1]);
-        if (send_packet(sock, request, server, port) && sntp_receive(sock, request, &t2, &t3))
+        if (send_packet(sock, request, server, port) && sntp_receive(sock, request, server, port, &t2, &t3))
         {
             t4 = rtc_now();
             t4_tick = ozv_time_get_tick();

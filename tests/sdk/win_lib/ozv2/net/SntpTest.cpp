@@ -46,7 +46,8 @@ void Put32(std::uint8_t* p, std::uint32_t v)
 class TimeServer
 {
 public:
-    using Answer = std::function<std::vector<std::vector<std::uint8_t>>(int n, const std::uint8_t* request)>;
+    using Answer = std::function<std::vector<std::vector<std::uint8_t>>(int n, const std::uint8_t* request,
+                                                                         const sockaddr_in& client)>;
 
     explicit TimeServer(Answer answer) : answer_(std::move(answer))
     {
@@ -115,7 +116,7 @@ private:
                 std::lock_guard<std::mutex> lock(mutex_);
                 number = requests_;
             }
-            for (const auto& d : answer_(number, request))
+            for (const auto& d : answer_(number, request, from))
                 sendto(fd_, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
@@ -255,7 +256,7 @@ TEST(SntpCodec, ReplyChecks)
 TEST_F(Sntp, AdjustStepsBothClocksToTheServer)
 {
     TimeServer& server =
-        Serve([](int, const std::uint8_t* request)
+        Serve([](int, const std::uint8_t* request, const sockaddr_in&)
               { return std::vector<std::vector<std::uint8_t>>{TimeServer::Reply(request, kHour)}; });
     ozvtest::ConfigTree c;
     c.Str("sntp/servers/addr", "127.0.0.1");
@@ -276,7 +277,7 @@ TEST_F(Sntp, AdjustStepsBothClocksToTheServer)
 TEST_F(Sntp, WithoutAdjustTheSmoothedClockApproachesGradually)
 {
     TimeServer& server =
-        Serve([](int, const std::uint8_t* request)
+        Serve([](int, const std::uint8_t* request, const sockaddr_in&)
               { return std::vector<std::vector<std::uint8_t>>{TimeServer::Reply(request, kHour)}; });
     ozvtest::ConfigTree c;
     c.Str("sntp/servers/addr", "localhost");
@@ -293,10 +294,11 @@ TEST_F(Sntp, WithoutAdjustTheSmoothedClockApproachesGradually)
 
 TEST_F(Sntp, GarbageAndAnUnsynchronisedServerChangeNothing)
 {
-    // Four requests: each of the first three gets four wrong datagrams (short, a stranger's
-    // originate, random bytes, an empty one), the last an answer marked unsynchronised.
+    // Four requests: each of the first three gets four wrong datagrams (a perfect answer from
+    // another port, a short one, one with another originate, random bytes), the last an answer
+    // marked unsynchronised.
     TimeServer& server = Serve(
-        [](int n, const std::uint8_t* request)
+        [](int n, const std::uint8_t* request, const sockaddr_in& client)
         {
             std::vector<std::vector<std::uint8_t>> out;
             if (n == 3)
@@ -306,10 +308,14 @@ TEST_F(Sntp, GarbageAndAnUnsynchronisedServerChangeNothing)
             }
             std::vector<std::uint8_t> stranger = TimeServer::Reply(request, kHour);
             stranger[31] ^= 1;
+            std::vector<std::uint8_t> forged = TimeServer::Reply(request, kHour);
+            int other = socket(AF_INET, SOCK_DGRAM, 0);
+            sendto(other, forged.data(), forged.size(), 0, reinterpret_cast<const sockaddr*>(&client),
+                   sizeof client);
+            close(other);
             out.push_back(std::vector<std::uint8_t>(47, 0x24));
             out.push_back(stranger);
             out.push_back(nettest::Pattern(64, 77u + static_cast<std::uint32_t>(n)));
-            out.push_back({});
             return out;
         });
     ozvtest::ConfigTree c;
@@ -326,7 +332,7 @@ TEST_F(Sntp, GarbageAndAnUnsynchronisedServerChangeNothing)
 TEST_F(Sntp, ASilentServerChangesNothingAndShutdownEndsTheWait)
 {
     TimeServer& server =
-        Serve([](int, const std::uint8_t*) { return std::vector<std::vector<std::uint8_t>>{}; });
+        Serve([](int, const std::uint8_t*, const sockaddr_in&) { return std::vector<std::vector<std::uint8_t>>{}; });
     ozvtest::ConfigTree c;
     c.Str("sntp/servers/addr", "127.0.0.1");
     Boot(c, server.Port());
@@ -339,7 +345,7 @@ TEST_F(Sntp, ASilentServerChangesNothingAndShutdownEndsTheWait)
 TEST_F(Sntp, WithoutServersAFiledRequestIsQueriedAndRequeried)
 {
     TimeServer& server =
-        Serve([](int, const std::uint8_t* request)
+        Serve([](int, const std::uint8_t* request, const sockaddr_in&)
               { return std::vector<std::vector<std::uint8_t>>{TimeServer::Reply(request, -kHour)}; });
     ozvtest::ConfigTree c;
     c.Bool("sntp/qb_on", false);
@@ -363,7 +369,7 @@ TEST_F(Sntp, UnknownHostsFallBackToTheDefaultServers)
 {
     // Whatever the default names resolve to here, their queries go to a server that never answers.
     TimeServer& server =
-        Serve([](int, const std::uint8_t*) { return std::vector<std::vector<std::uint8_t>>{}; });
+        Serve([](int, const std::uint8_t*, const sockaddr_in&) { return std::vector<std::vector<std::uint8_t>>{}; });
     ozvtest::ConfigTree c;
     c.Str("sntp/servers/addr", "no-such-host.invalid");
     Boot(c, server.Port());
