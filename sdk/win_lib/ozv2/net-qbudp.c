@@ -289,7 +289,8 @@ int32_t qbudp_encode(uint32_t code, int encrypt, const ozv_iovec* iov, int32_t c
     for (int32_t i = 0; i < count && payload < MAX_PAYLOAD; ++i)
     {
         int32_t n = iov[i].len > (size_t)(MAX_PAYLOAD - payload) ? MAX_PAYLOAD - payload : (int32_t)iov[i].len;
-        memcpy(out + HEADER + payload, iov[i].base, (size_t)n);
+        if (n > 0)
+            memcpy(out + HEADER + payload, iov[i].base, (size_t)n);
         payload += n;
     }
     if (encrypt)
@@ -378,7 +379,9 @@ int32_t qbudp_deliver(const uint8_t* d, int32_t size, int copy_code, const ozv_i
     for (int32_t i = 0; i < count && written < n; ++i)
     {
         int32_t take = iov[i].len > (size_t)(n - written) ? n - written : (int32_t)iov[i].len;
-        memcpy(iov[i].base, plain + written, (size_t)take);
+        /* An empty entry may have no buffer at all. */
+        if (take > 0)
+            memcpy(iov[i].base, plain + written, (size_t)take);
         written += take;
     }
     return written;
