@@ -1,4 +1,5 @@
 #include "Game/match/cursor/CursorManager.h"
+#include "Game/match/cursor/CursorRules.h"
 
 #include "Game/match/anime/AnimeKind.h"
 #include "Game/match/constant/ConstantData.h"
@@ -22,6 +23,9 @@ namespace match
 namespace
 {
 namespace mr = registry;
+using cursor::IsPlayer;
+using cursor::SideOf;
+using cursor::SlotOf;
 
 CursorManager* g_instance = nullptr;
 
@@ -32,20 +36,8 @@ constexpr std::uint8_t kMatchRunning = 22;
 constexpr std::int32_t kRecordMatchStatus = 0;
 constexpr std::int32_t kRecordBallTouch = 6;
 
-std::uint32_t SideOf(std::uint32_t player)
-{
-    return player > 10 ? 1 : 0;
-}
 
-std::uint32_t SlotOf(std::uint32_t player)
-{
-    return player <= 21 ? player % 11 : 0;
-}
 
-bool IsPlayer(std::uint32_t player)
-{
-    return player <= 21;
-}
 } // namespace
 
 CursorManagerRetryWork::CursorManagerRetryWork()
@@ -160,8 +152,7 @@ void CursorManager::Update(mr::PointerRefSet& blocks, const mr::TeamAIInfo* home
     {
         std::uint32_t served = SetPieceHandover(masks);
         if (CurrentTouch().word7 != 6)
-            served = HandleRequests(masks, served);
-        (void)served;
+            AutomaticRules(masks, HandleRequests(masks, served));
     }
 }
 

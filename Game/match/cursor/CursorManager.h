@@ -151,6 +151,34 @@ public:
     Target SearchCandidate(const TakenMasks& masks, std::uint32_t player, std::uint32_t cursor, bool byUser,
                            bool triggeredByPass, std::uint32_t kind);
     Target AttackCandidates(std::uint32_t cursor, std::uint32_t player, std::uint32_t taken, bool byUser);
+    Target DefenceCandidates(std::uint32_t cursor, std::uint32_t player, std::uint32_t taken, bool byUser,
+                             bool triggeredByPass);
+    // The side's players by the ticks they need to reach the point, ascending.
+    Candidates ReachRanking(std::uint32_t cursor, std::uint32_t player, const math::Vector3& point,
+                            std::uint32_t side, bool byUser, std::uint32_t taken);
+    // Moves the point to where the defence can meet the ball (offset ticks further along its path);
+    // the expected ball player.
+    std::uint32_t InterceptPoint(math::Vector3& point, float direction, std::int32_t offset) const;
+    // Whether the candidate can press the ball player: 0 no, 1 close and from behind, 2 yes; the
+    // weight of his score.
+    std::uint32_t PressureValue(std::uint32_t candidate, std::uint32_t ballPlayer, const math::Vector3& point,
+                                float direction, float& weight, bool isLoopCall, std::uint32_t firstVerdict,
+                                bool triggeredByPass) const;
+    // How much later than the best a current defender may arrive and keep the seat (ticks).
+    float KeepMargin(std::uint32_t ballPlayer, float direction) const;
+    // Automatic switching: the served mask with the seats switched here added.
+    std::uint32_t AutomaticRules(TakenMasks& masks, std::uint32_t served);
+    bool PassFollow(std::uint32_t side, std::uint32_t cursor);
+    bool ReceiverRule(std::uint32_t side, std::uint32_t cursor);
+    bool LooseBallRule(std::uint32_t side, std::uint32_t cursor);
+    bool KeepRule(std::uint32_t side, std::uint32_t player);
+    // Whether the ball runs away from the touch receiver (or from the given player).
+    bool BallRelation(std::uint32_t player) const;
+    bool MarkedBallRule(std::uint32_t cursor, std::uint32_t side) const;
+    bool TurnRuleApplies() const;
+    bool IsTouchKind3BySlot0() const;
+    bool FacingCheck(std::uint32_t player, std::uint32_t side) const;
+    bool OpenSpaceCheck(std::uint32_t player, float direction) const;
     // The search kind (1..4) for a side: attacking or defending, in open play or not.
     std::uint32_t SearchKindOf(std::uint32_t side) const;
     // Ticks since the current touch (or the newest ball keep's length).
@@ -176,6 +204,18 @@ private:
     std::uint32_t BallPlayer() const;
     // A goal kick already played counts as open play.
     std::uint32_t SearchState() const;
+    // The reference point and search state of both candidate searches, and whether the ball's lead
+    // is followed.
+    void ReferencePoint(math::Vector3& point, std::uint32_t& state, bool& lead) const;
+    bool ShortPassCheck(std::uint32_t player, std::uint32_t side) const;
+    bool DirectionCheck(std::uint32_t defender, std::uint32_t ballPlayer, std::uint32_t side) const;
+    bool CrossCheck(std::uint32_t defender, std::uint32_t ballPlayer) const;
+    // The first player of the side whose movement kind byte is 5; 255 none.
+    std::uint32_t FirstMoveKind5(std::uint32_t side) const;
+    bool CursorInModeZero(std::uint32_t cursor) const;
+    std::int32_t Elapsed() const;
+    float TopHeight() const;
+    std::int32_t DefenceWord(std::uint32_t side) const;
     bool TakerStillKicking() const;
     // The ranking of a side around a point for the restart assignment.
     void RankAround(Candidates& out, std::uint32_t side, const math::Vector3& point, bool wallBonus) const;

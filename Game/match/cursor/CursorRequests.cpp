@@ -3,6 +3,7 @@
 #include "Game/match/anime/AnimeKind.h"
 #include "Game/match/constant/ConstantData.h"
 #include "Game/match/cursor/CursorManager.h"
+#include "Game/match/cursor/CursorRules.h"
 #include "Game/match/registry/AnalyzeInfo.h"
 #include "Game/match/registry/BallInfo.h"
 #include "Game/match/registry/BlockReads.h"
@@ -23,20 +24,15 @@ namespace match
 namespace
 {
 namespace mr = registry;
+using cursor::IsPlayer;
+using cursor::SideOf;
+using cursor::SlotOf;
 
 constexpr std::uint32_t kCommandCursorManual = 68; // a stick direction
 constexpr std::uint32_t kCommandCursorSearch = 69;
 constexpr std::uint32_t kCursorCommandSlot = 6;
 
-std::uint32_t SideOf(std::uint32_t player)
-{
-    return player > 10 ? 1 : 0;
-}
 
-bool IsPlayer(std::uint32_t player)
-{
-    return player <= 21;
-}
 
 bool IsSetPiecePlayer(const mr::MatchInfo& info, std::uint32_t player)
 {
@@ -233,13 +229,15 @@ CursorManager::Target CursorManager::SearchCandidate(const TakenMasks& masks, st
                                                      std::uint32_t cursor, bool byUser, bool triggeredByPass,
                                                      std::uint32_t kind)
 {
-    (void)triggeredByPass;
     const std::uint32_t taken = masks.side[SideOf(player)];
     switch (kind)
     {
     case 1:
     case 3:
         return AttackCandidates(cursor, player, taken, byUser);
+    case 2:
+    case 4:
+        return DefenceCandidates(cursor, player, taken, byUser, triggeredByPass);
     case 5:
         return {cursor, GoalkeeperOf(SideOf(player))};
     default:
@@ -256,38 +254,12 @@ CursorManager::Target CursorManager::AttackCandidates(std::uint32_t cursor, std:
     const mr::TeamAIInfo* team = m_teams[side];
     if (team == nullptr)
         return {};
-    const BallTouchRecord& touch = CurrentTouch();
-    const std::uint32_t state = SearchState();
     const std::uint32_t ballPlayer = BallPlayer();
 
-    // The reference point: the suggested receiver of a pass, else where the analysis judges the ball.
-    math::Vector3 point = m_analysis != nullptr ? m_analysis->BallReference() : math::Vector3();
-    if (BallTouchRecord::IsKindInKickGroup(touch) && touch.side >= 0 && touch.side < 2)
-    {
-        const std::uint32_t suggested = m_teams[touch.side]->suggestedCursorPlayer;
-        math::Vector3 at;
-        if (IsPlayer(suggested) && mr::ReadPlayerPosition(suggested, at))
-            point = at;
-    }
+    math::Vector3 point;
+    std::uint32_t state = 1;
     bool lead = false;
-    if (state == 1)
-    {
-        lead = true;
-        if (m_record != nullptr && m_ball != nullptr)
-        {
-            const TeamMemberId keeper = m_record->GetRecentEventActor(0);
-            const std::uint32_t keeperPlayer =
-                keeper.IsValid() ? mr::PlayerIndexOfMember(keeper.side, keeper.member) : kNoPlayer;
-            if (IsPlayer(keeperPlayer) && m_teams[SideOf(keeperPlayer)]->cursorCandidate[keeperPlayer % 11] == 0 &&
-                m_ball->contact.byteA != 0)
-            {
-                lead = false;
-                point = m_ball->position;
-            }
-        }
-    }
-    else if (m_info->kindRecord.kind == 3 && m_info->idList.tail == 1 && m_ball != nullptr)
-        point = m_ball->position;
+    ReferencePoint(point, state, lead);
 
     if (lead && m_ball != nullptr)
     {
@@ -373,6 +345,39 @@ CursorManager::Target CursorManager::AttackCandidates(std::uint32_t cursor, std:
     }
     list.Sort();
     return RingStep(cursor, list, player, byUser);
+}
+
+void CursorManager::ReferencePoint(math::Vector3& point, std::uint32_t& state, bool& lead) const
+{
+    // The suggested receiver of a pass, else where the analysis judges the ball.
+    const BallTouchRecord& touch = CurrentTouch();
+    point = m_analysis != nullptr ? m_analysis->BallReference() : math::Vector3();
+    if (BallTouchRecord::IsKindInKickGroup(touch) && touch.side >= 0 && touch.side < 2)
+    {
+        const std::uint32_t suggested = m_teams[touch.side]->suggestedCursorPlayer;
+        if (IsPlayer(suggested))
+            mr::ReadPlayerPosition(suggested, point);
+    }
+    state = SearchState();
+    lead = false;
+    if (state == 1)
+    {
+        lead = true;
+        if (m_record != nullptr && m_ball != nullptr)
+        {
+            const TeamMemberId keeper = m_record->GetRecentEventActor(0);
+            const std::uint32_t keeperPlayer =
+                keeper.IsValid() ? mr::PlayerIndexOfMember(keeper.side, keeper.member) : kNoPlayer;
+            if (IsPlayer(keeperPlayer) && m_teams[SideOf(keeperPlayer)]->cursorCandidate[SlotOf(keeperPlayer)] == 0 &&
+                m_ball->contact.byteA != 0)
+            {
+                lead = false;
+                point = m_ball->position;
+            }
+        }
+    }
+    else if (m_info->kindRecord.kind == 3 && m_info->idList.tail == 1 && m_ball != nullptr)
+        point = m_ball->position;
 }
 
 bool CursorManager::RingUnchanged(std::uint32_t cursor, const Candidates& list, bool byUser) const

@@ -2,6 +2,7 @@
 // order so that several users of one side take turns, and the set pieces' hand-overs once it runs.
 #include "Game/match/anime/AnimeKind.h"
 #include "Game/match/cursor/CursorManager.h"
+#include "Game/match/cursor/CursorRules.h"
 #include "Game/match/registry/AnalyzeInfo.h"
 #include "Game/match/registry/BlockReads.h"
 #include "Game/match/registry/CursorInfo.h"
@@ -18,16 +19,11 @@ namespace match
 namespace
 {
 namespace mr = registry;
+using cursor::IsPlayer;
+using cursor::SideOf;
+using cursor::SlotOf;
 
-std::uint32_t SideOf(std::uint32_t player)
-{
-    return player > 10 ? 1 : 0;
-}
 
-bool IsPlayer(std::uint32_t player)
-{
-    return player <= 21;
-}
 
 bool TutorialRunning()
 {

@@ -9,6 +9,7 @@ namespace match_test
 namespace
 {
 using Manager = match::CursorManager;
+using match::BallTouchRecord;
 
 class CursorManagerTest : public MatchStateFixture
 {
@@ -360,6 +361,144 @@ TEST_F(CursorManagerTest, StickAndKeeperRequestsSetTheSeatState)
     ClearCommands();
     EXPECT_NE(PlayerOf(0), 0u);
     EXPECT_EQ(Cursors().cursorState[0], 1) << "a stick switch in mode 0 stops the weaker automatic rules";
+}
+
+// The away side defends: the ball on the centre spot at the home player 9's feet.
+class DefendingCursorTest : public CursorManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        CursorManagerTest::SetUp();
+        Analysis().ballSide.ballPlayer = 9;
+        Cursors().cursors[1].player = 12;
+        Step();
+    }
+    Manager::Target Search(std::uint32_t player, bool byUser, bool byPass = false)
+    {
+        Publish();
+        manager.BeginTick(blocks, table->GetTeamAIInfo(0), table->GetTeamAIInfo(1), &Cursors());
+        Manager::TakenMasks masks = manager.BuildTakenMasks();
+        return manager.SearchCandidate(masks, player, 1, byUser, byPass, manager.SearchKindOf(1));
+    }
+    // A pass by home player 9 to player 10, ticks ago, with a ball keep of that length.
+    void PassPlayed(std::int32_t ticksAgo)
+    {
+        mr::RecordEvent keep = mr::RecordEvent::Fresh();
+        keep.kind = 7;
+        keep.data[0] = 20;
+        Record().AddEvent(keep);
+        Touched();
+        BallTouchRecord& touch = Record().currentTouch;
+        touch.touchKind = 3;
+        touch.side = 0;
+        touch.member = static_cast<std::int32_t>(Order(0).PlayerIndexToMember(9));
+        touch.secondSide = 0;
+        touch.secondMember = static_cast<std::int32_t>(Order(0).PlayerIndexToMember(10));
+        touch.word4 = static_cast<std::int32_t>(Info().tick) + 1 - ticksAgo;
+    }
+    // A ball-touch record of this tick (it becomes the record block's current touch).
+    void Touched()
+    {
+        mr::RecordEvent armed = mr::RecordEvent::Fresh();
+        armed.kind = 6;
+        Record().AddEvent(armed);
+    }
+};
+
+TEST_F(DefendingCursorTest, TheQuickestDefenderIsRankedFirstButNeverOneWhoIsDown)
+{
+    EXPECT_EQ(manager.SearchKindOf(1), 2u);
+    const Manager::Target first = Search(12, true);
+    EXPECT_EQ(first.cursor, 1u);
+    EXPECT_EQ(first.player, 20u) << "the nearest to where the ball is met";
+    Anime(20).kind = 16;
+    const Manager::Target second = Search(12, true);
+    EXPECT_NE(second.player, 20u);
+    EXPECT_TRUE(second.player == 21u || second.player == 17u || second.player == 18u) << second.player;
+}
+
+TEST_F(DefendingCursorTest, NoDefendingSwitchWhileARestartIsPrepared)
+{
+    Info().situation = 2;
+    EXPECT_EQ(Search(12, true).cursor, 24u) << "preparation word 0";
+    EXPECT_EQ(manager.SearchKindOf(1), 4u);
+    Info().progressWords[3] = 2;
+    EXPECT_EQ(Search(12, true).cursor, 1u);
+}
+
+TEST_F(DefendingCursorTest, AnAutomaticSearchKeepsANearlyAsQuickDefender)
+{
+    EXPECT_EQ(Search(21, false).player, 21u) << "within the keep margin of the best";
+    const Manager::Target far = Search(12, false);
+    EXPECT_NE(far.player, 12u);
+    EXPECT_EQ(manager.ring[1][manager.ringPos[1]], static_cast<std::int32_t>(far.player));
+}
+
+TEST_F(DefendingCursorTest, KeepMarginAndPressure)
+{
+    Search(12, false); // binds this tick's blocks
+    EXPECT_FLOAT_EQ(manager.KeepMargin(255, 1.0f), 10.0f);
+    EXPECT_FLOAT_EQ(manager.KeepMargin(9, 1.0f), 7.5f) << "defence word 0";
+    Analysis().conceptData.defence[0].word = 1;
+    EXPECT_FLOAT_EQ(manager.KeepMargin(9, 1.0f), 10.0f);
+    PlacePlayer(9, -46.0f, 0.0f);
+    Publish();
+    EXPECT_FLOAT_EQ(manager.KeepMargin(9, 1.0f), 5.0f) << "in his own penalty-area band";
+
+    float weight = 3.0f;
+    EXPECT_EQ(manager.PressureValue(20, 9, {}, -1.0f, weight, true, 0, true), 0u) << "a pass-follow never presses";
+    EXPECT_FLOAT_EQ(weight, 3.0f);
+    EXPECT_EQ(manager.PressureValue(20, 255, {}, -1.0f, weight, true, 0, false), 0u);
+}
+
+TEST_F(DefendingCursorTest, APlayerWhoLeftThePitchIsReplaced)
+{
+    Info().SetPlayerActive(12, false);
+    Step();
+    EXPECT_NE(PlayerOf(1), 12u);
+    EXPECT_LE(PlayerOf(1), 21u);
+    EXPECT_GE(PlayerOf(1), 11u);
+}
+
+TEST_F(DefendingCursorTest, TheReceiverRuleFollowsAPassWithinItsWindow)
+{
+    const std::int32_t lo = static_cast<std::int32_t>(match::SecondsToFrames(0.25f));
+    Cursors().cursors[1].settings.rules[0] = 1;
+    // Before the window nothing fires.
+    PassPlayed(lo - 2);
+    Step();
+    Record().ClearRecentEvents();
+    EXPECT_EQ(PlayerOf(1), 12u);
+    EXPECT_EQ(manager.switchArmed & 2u, 2u);
+    Step();
+    EXPECT_EQ(PlayerOf(1), 12u);
+    Step();
+    EXPECT_NE(PlayerOf(1), 12u) << "inside the window, allowance 1 reaches mode 1";
+    EXPECT_EQ(Cursors().cursors[1].lastSwitchKind, 2);
+    EXPECT_EQ(manager.switchArmed & 2u, 0u) << "one switch per touch";
+    const std::uint32_t switched = PlayerOf(1);
+    Steps(3);
+    EXPECT_EQ(PlayerOf(1), switched);
+}
+
+TEST_F(DefendingCursorTest, LooseBallSwitchesNeverReachModeOne)
+{
+    Cursors().cursors[1].settings.rules[0] = 1;
+    // A loose ball (touch kind 5) just out of reach: the loose-ball window fires for mode 0 only.
+    Touched();
+    BallTouchRecord& touch = Record().currentTouch;
+    touch.touchKind = 5;
+    touch.side = 0;
+    touch.member = static_cast<std::int32_t>(Order(0).PlayerIndexToMember(9));
+    touch.word4 = static_cast<std::int32_t>(Info().tick) - static_cast<std::int32_t>(match::SecondsToFrames(0.3f));
+    Step();
+    Record().ClearRecentEvents();
+    EXPECT_EQ(PlayerOf(1), 12u);
+    Cursors().cursors[1].settings.rules[0] = 0;
+    manager.switchArmed = 0xFFFFFFFFu;
+    Step();
+    EXPECT_NE(PlayerOf(1), 12u);
 }
 } // namespace
 } // namespace match_test
