@@ -124,7 +124,7 @@ void EvaluateLevels(const Context& context, registry::AnalyzeInfo& analysis);
 void ChooseCurve(const Context& context, registry::AnalyzeInfo& analysis);
 void AdvanceCurves(registry::AnalyzeInfo& analysis);
 void UpdateDurations(registry::AnalyzeInfo& analysis);
-void Report(registry::AnalyzeInfo& analysis);
+void Report(const Context& context, registry::AnalyzeInfo& analysis);
 // Side 0, 1, or 2 for both.
 void StartTransition(registry::AnalyzeInfo& analysis, std::uint32_t side, float scale);
 } // namespace analyze

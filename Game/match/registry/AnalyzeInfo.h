@@ -278,4 +278,17 @@ public:
     const char* GetCategory() const override { return InfoCategory(); }
 };
 } // namespace registry
+
+namespace analyze
+{
+// The player's record of the analysis's first and second per-player arrays; null above 21.
+inline const registry::AnalysisPlayerRecord* GetPlayerRecordA(const registry::AnalyzeInfo& analysis, std::uint32_t player)
+{
+    return player < 22 ? &analysis.conceptData.playersA[player] : nullptr;
+}
+inline const registry::AnalysisPlayerRecord* GetPlayerRecordB(const registry::AnalyzeInfo& analysis, std::uint32_t player)
+{
+    return player < 22 ? &analysis.conceptData.counters.playersB[player] : nullptr;
+}
+} // namespace analyze
 } // namespace match
