@@ -4,6 +4,7 @@
 #include "Game/match/constant/ConstantData.h"
 #include "Game/match/cursor/CursorManager.h"
 #include "Game/match/cursor/CursorRules.h"
+#include "Game/match/query/AnalysisHelpers.h"
 #include "Game/match/registry/AnalyzeInfo.h"
 #include "Game/match/registry/BallInfo.h"
 #include "Game/match/registry/BlockReads.h"
@@ -60,10 +61,9 @@ std::uint32_t CursorManager::SearchKindOf(std::uint32_t side) const
 
 std::int32_t CursorManager::TicksSinceTouch() const
 {
-    const BallTouchRecord& touch = CurrentTouch();
-    if (IsPlayer(TouchReceiver()) || touch.touchKind == 6 || touch.touchKind == 7)
-        return m_record != nullptr ? m_record->GetRecentEventValue(0) : 0;
-    return m_info != nullptr ? static_cast<std::int32_t>(m_info->tick) - touch.word4 : 0;
+    if (m_info == nullptr || m_record == nullptr)
+        return 0;
+    return TicksSinceBallContact(*m_info, *m_record, TouchReceiver());
 }
 
 bool CursorManager::TakerStillKicking() const
