@@ -13,6 +13,7 @@
 #include "Game/match/registry/MatchInfo.h"
 #include "Game/match/registry/RecordInfo.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 

@@ -83,3 +83,28 @@ TEST(PeriodCounters, HistoriesAndEntries)
     EXPECT_EQ(table.EntryFirst(3), 0);
 }
 } // namespace
+
+#include "Game/match/math/VectorList.h"
+
+namespace
+{
+TEST(VectorLists, SelectedAndNumberedEntries)
+{
+    match::VectorList<4> list;
+    for (std::uint32_t n = 0; n < 4; ++n)
+        list.vectors[n] = {static_cast<float>(n), 0.0f, 0.0f};
+    list.selected = 2;
+    EXPECT_EQ(list.Get(0).x, 1.0f) << "vector 1, not vector 0";
+    EXPECT_EQ(list.Get(255).x, 2.0f);
+    EXPECT_EQ(list.Get(9).x, 3.0f) << "past the end: the last";
+    match::PositionHistory<3> history;
+    history.own = {7.0f, 0.0f, 0.0f};
+    history.vectors[0] = {8.0f, 0.0f, 0.0f};
+    history.vectors[2] = {9.0f, 0.0f, 0.0f};
+    EXPECT_EQ(history.GetSelected().x, 7.0f);
+    history.selected = 1;
+    EXPECT_EQ(history.GetSelected().x, 8.0f);
+    history.selected = 200;
+    EXPECT_EQ(history.GetSelected().x, 9.0f);
+}
+} // namespace

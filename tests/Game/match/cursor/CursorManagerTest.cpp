@@ -502,3 +502,36 @@ TEST_F(DefendingCursorTest, LooseBallSwitchesNeverReachModeOne)
 }
 } // namespace
 } // namespace match_test
+
+namespace match_test
+{
+namespace
+{
+TEST_F(CursorManagerTest, TheShootOutSeatsOnlyTheKickerAndTheKeeper)
+{
+    Cursors().cursors[2].sideCode = 0;
+    Cursors().cursors[2].player = 4;
+    Cursors().cursors[0].player = 9;
+    Cursors().cursors[1].player = 15;
+    Info().phase = 8;
+    mr::PkMatch& pk = Pk();
+    pk.state = 1;
+    pk.firstSide = 0;
+    pk.turn = 0;
+    pk.orderIndex = 0;
+    pk.kickOrder[0][0] = Order(0).PlayerIndexToMember(9);
+    pk.awayKeeper = Order(1).PlayerIndexToMember(11);
+    pk.kickerCursor = 0;
+    pk.keeperCursor = 1;
+    Step();
+    EXPECT_EQ(PlayerOf(0), 9u);
+    EXPECT_EQ(PlayerOf(1), 11u);
+    EXPECT_EQ(PlayerOf(2), 255u) << "every other seat holds no player";
+    EXPECT_EQ(Cursors().cursors[1].slotLock[4], Quarter()) << "the slot it held is locked";
+    const std::int32_t ticks = Cursors().cursors[0].ticksSinceChange;
+    Step();
+    EXPECT_EQ(Cursors().cursors[0].ticksSinceChange, ticks + 1) << "the kicker's seat keeps counting";
+}
+
+} // namespace
+} // namespace match_test
