@@ -5,6 +5,7 @@
 #include "Game/match/registry/BallInfo.h"
 #include "Game/match/registry/BlockReads.h"
 #include "Game/match/registry/MatchInfo.h"
+#include "Game/match/registry/OrderInfo.h"
 #include "Game/match/registry/RecordInfo.h"
 #include "Game/match/registry/TeamAIInfo.h"
 #include "Game/seam/TeamAI.h"
@@ -91,6 +92,43 @@ std::int32_t TicksSinceBallContact(const mr::MatchInfo& info, const mr::RecordIn
     if (holder <= 21 || touch.touchKind == 6 || touch.touchKind == 7)
         return record.GetRecentEventValue(0);
     return static_cast<std::int32_t>(info.tick) - touch.word4;
+}
+
+std::int32_t TicksSinceContactOfHolder(const ai::Context& context)
+{
+    (void)context;
+    const mr::MatchInfo* info = mr::ReadMatchInfo();
+    const mr::RecordInfo* record = mr::ReadRecordInfo();
+    if (info == nullptr || record == nullptr)
+        return 0;
+    const TeamMemberId keeper = record->GetRecentEventActor(0);
+    const std::uint32_t holder = keeper.IsValid() ? mr::PlayerIndexOfMember(keeper.side, keeper.member) : 255;
+    return TicksSinceBallContact(*info, *record, holder);
+}
+
+std::uint8_t IsKeeperHolderFlag(const mr::RecordInfo& record, std::uint32_t player)
+{
+    const TeamMemberId keeper = record.GetRecentEventActor(0);
+    if (!keeper.IsValid())
+        return 0;
+    const std::uint32_t holder = mr::PlayerIndexOfMember(keeper.side, keeper.member);
+    const mr::MatchInfo* info = mr::ReadMatchInfo();
+    const mr::TeamAIInfo* team = mr::ReadTeamAI(keeper.side);
+    const mr::BallInfo* ball = mr::ReadBallInfo();
+    if (holder > 21 || info == nullptr || !info->IsPlayerActive(holder) || team == nullptr || ball == nullptr ||
+        team->analysis.roles[holder % 11] != 0)
+        return 0;
+    return player > 21 || player == holder ? ball->GetStatusByte() : 0;
+}
+
+void CountTouchKinds(TouchKindCounts& counts, std::int32_t kind, bool flag)
+{
+    ++counts.total;
+    ++counts.secondTotal;
+    if (kind >= 1 && kind <= 3)
+        ++counts.kinds[kind - 1];
+    if (kind == 3 && flag)
+        ++counts.flagged;
 }
 
 std::uint32_t TurnClassOf(std::uint32_t player, float heading)

@@ -42,6 +42,21 @@ std::int32_t SideOfBallZ(const math::Vector3& point);
 // ticks since the current touch started.
 std::int32_t TicksSinceBallContact(const registry::MatchInfo& info, const registry::RecordInfo& record,
                                    std::uint32_t holder);
+// The same with the holder taken from the newest ball keep; 0 without the blocks.
+std::int32_t TicksSinceContactOfHolder(const ai::Context& context);
+// The ball block's status byte while the ball keeper is his side's goalkeeper on the pitch and the
+// player is he (or none, above 21); otherwise 0.
+std::uint8_t IsKeeperHolderFlag(const registry::RecordInfo& record, std::uint32_t player);
+// Touch counts: every touch adds to both totals, kinds 1 to 3 to their counter, a flagged kind 3
+// to the flagged counter.
+struct TouchKindCounts
+{
+    std::uint32_t total = 0;
+    std::uint32_t secondTotal = 0;
+    std::uint32_t kinds[3] = {};
+    std::uint32_t flagged = 0;
+};
+void CountTouchKinds(TouchKindCounts& counts, std::int32_t kind, bool flag);
 // 11, 12, 13 turning one way by under 15, under 60 or more degrees; 8, 9, 10 the other way.
 std::uint32_t TurnClassOf(std::uint32_t player, float heading);
 // The player's side count in the high four bits, the other side's in the low four.

@@ -47,6 +47,28 @@ TEST_F(AnalysisHelpers, TicksSinceContactLinesAndSettings)
     Record().currentTouch.touchKind = 7;
     EXPECT_EQ(match::TicksSinceBallContact(Info(), Record(), 255), 45);
 
+    // The keep's keeper (data words 2 and 3) is the home goalkeeper: the ball's status byte.
+    keep.data[2] = 0;
+    keep.data[3] = Order(0).PlayerIndexToMember(0);
+    Record().AddEvent(keep);
+    Ball().status = 5;
+    Publish();
+    EXPECT_EQ(match::TicksSinceContactOfHolder(match::ai::Context()), 45);
+    EXPECT_EQ(match::IsKeeperHolderFlag(Record(), 255), 5);
+    EXPECT_EQ(match::IsKeeperHolderFlag(Record(), 0), 5);
+    EXPECT_EQ(match::IsKeeperHolderFlag(Record(), 3), 0);
+    keep.data[3] = Order(0).PlayerIndexToMember(6);
+    Record().AddEvent(keep);
+    EXPECT_EQ(match::IsKeeperHolderFlag(Record(), 255), 0) << "an outfield keeper of the ball";
+
+    match::TouchKindCounts counts;
+    match::CountTouchKinds(counts, 3, true);
+    match::CountTouchKinds(counts, 3, false);
+    match::CountTouchKinds(counts, 9, true);
+    EXPECT_EQ(counts.total, 3u);
+    EXPECT_EQ(counts.kinds[2], 2u);
+    EXPECT_EQ(counts.flagged, 1u);
+
     match::ai::Context context;
     context.lines[0][0] = -30.0f;
     context.lines[0][1] = -10.0f;
