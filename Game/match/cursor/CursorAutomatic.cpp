@@ -22,15 +22,7 @@ namespace match
 namespace
 {
 namespace mr = registry;
-using cursor::AnimeKindOf;
-using cursor::ClassOf;
-using cursor::FacingOf;
-using cursor::IsPlayer;
-using cursor::MoveKindByteIs;
-using cursor::PositionOf;
-using cursor::ReverseAttackHeadingOf;
-using cursor::SideOf;
-using cursor::SlotOf;
+using namespace cursor;
 
 // A window of ticks after the current touch; lo above hi for none.
 struct Window

@@ -21,15 +21,7 @@ namespace match
 namespace
 {
 namespace mr = registry;
-using cursor::AnimeKindOf;
-using cursor::ClassOf;
-using cursor::FacingOf;
-using cursor::IsPlayer;
-using cursor::MoveKindByteIs;
-using cursor::PositionOf;
-using cursor::ReverseAttackHeadingOf;
-using cursor::SideOf;
-using cursor::SlotOf;
+using namespace cursor;
 
 constexpr float kPressureBase = 0.3f;
 // The height below which the ball counts as landed for the interception point.

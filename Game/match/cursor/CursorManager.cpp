@@ -23,9 +23,7 @@ namespace match
 namespace
 {
 namespace mr = registry;
-using cursor::IsPlayer;
-using cursor::SideOf;
-using cursor::SlotOf;
+using namespace cursor;
 
 CursorManager* g_instance = nullptr;
 

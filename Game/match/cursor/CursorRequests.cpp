@@ -25,9 +25,7 @@ namespace match
 namespace
 {
 namespace mr = registry;
-using cursor::IsPlayer;
-using cursor::SideOf;
-using cursor::SlotOf;
+using namespace cursor;
 
 constexpr std::uint32_t kCommandCursorManual = 68; // a stick direction
 constexpr std::uint32_t kCommandCursorSearch = 69;

@@ -19,9 +19,7 @@ namespace match
 namespace
 {
 namespace mr = registry;
-using cursor::IsPlayer;
-using cursor::SideOf;
-using cursor::SlotOf;
+using namespace cursor;
 
 
 
