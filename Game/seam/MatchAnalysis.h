@@ -68,3 +68,13 @@ public:
     std::uint8_t flags[3] = {};
 };
 } // namespace match
+
+namespace math
+{
+// The width from heading b round to heading a: a wrapped once, minus b, plus 360 when negative.
+inline float HeadingDifference(float a, float b)
+{
+    const float difference = WrapHeading(a) - b;
+    return difference < 0.0f ? difference + 360.0f : difference;
+}
+} // namespace math
