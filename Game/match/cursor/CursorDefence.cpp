@@ -393,6 +393,8 @@ CursorManager::Target CursorManager::DefenceCandidates(std::uint32_t cursor, std
                         }
                     }
                 }
+                else if (!kind5 && IsPairAnimePlayer(i))
+                    score = r - std::fabs(r - reach.entries[n + 1].score);
                 else if (kind5 && m_analysis != nullptr && holderIsPlayer)
                 {
                     if (BallRelation(i))

@@ -91,6 +91,7 @@ bool CursorManager::BeginTick(mr::PointerRefSet& blocks, const mr::TeamAIInfo* h
     m_constants = row;
     m_record = blocks.recordInfo.Get();
     m_analysis = blocks.analyze.Get();
+    m_pairAnime = blocks.pairAnime.Get();
     m_commands = blocks.command.Get();
     m_ball = mr::ReadBallInfo();
     mr::RefTable* table = mr::Table();

@@ -23,6 +23,7 @@ struct BallTouchRecord;
 namespace registry
 {
 struct AnalyzeInfo;
+struct PairAnimeInfo;
 struct BallInfo;
 struct CommandInfo;
 struct CursorInfo;
@@ -222,6 +223,8 @@ private:
     void WalkCursors(TakenMasks& masks, std::uint32_t side, bool firstSide, const Candidates& ranked);
     void RebuildRings();
     bool IsWallPlayer(std::uint32_t player) const;
+    // One of the two players of the current pair animation.
+    bool IsPairAnimePlayer(std::uint32_t player) const;
     std::int32_t Frames(float seconds) const;
 
     registry::CursorInfo* m_cursors = nullptr;
@@ -233,6 +236,7 @@ private:
     const registry::MatchInfo* m_info = nullptr;
     const registry::RecordInfo* m_record = nullptr;
     const registry::AnalyzeInfo* m_analysis = nullptr;
+    const registry::PairAnimeInfo* m_pairAnime = nullptr;
     const registry::BallInfo* m_ball = nullptr;
     const registry::TrainingWork* m_training = nullptr;
     const registry::CommandInfo* m_commands = nullptr;

@@ -325,6 +325,8 @@ CursorManager::Target CursorManager::AttackCandidates(std::uint32_t cursor, std:
             score = -30.0f;
         else if (i == preferred)
             score = -20.0f;
+        else if (state == 1 && IsPairAnimePlayer(i))
+            score = -10.0f;
         else
         {
             math::Vector3 at;

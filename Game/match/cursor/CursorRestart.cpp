@@ -8,6 +8,7 @@
 #include "Game/match/registry/CursorInfo.h"
 #include "Game/match/registry/FieldInfo.h"
 #include "Game/match/registry/MatchInfo.h"
+#include "Game/match/registry/PairAnimeInfo.h"
 #include "Game/match/registry/RecordInfo.h"
 #include "Game/match/registry/StepupTutorial.h"
 #include "Game/match/registry/TeamAIInfo.h"
@@ -43,6 +44,11 @@ std::uint32_t MainPad()
 bool CursorManager::IsWallPlayer(std::uint32_t player) const
 {
     return m_info != nullptr && IsPlayer(player) && m_info->IsInIdList(player);
+}
+
+bool CursorManager::IsPairAnimePlayer(std::uint32_t player) const
+{
+    return m_pairAnime != nullptr && m_pairAnime->IsPairPlayer(player);
 }
 
 void CursorManager::RankAround(Candidates& out, std::uint32_t side, const math::Vector3& point, bool wallBonus) const

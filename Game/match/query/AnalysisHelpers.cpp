@@ -1,9 +1,14 @@
 #include "Game/match/query/AnalysisHelpers.h"
 
+#include "Game/match/constant/ConstantData.h"
+#include "Game/match/constant/ConstantManager.h"
 #include "Game/match/query/SpatialQueries.h"
+#include "Game/match/query/TeamQueries.h"
 #include "Game/match/registry/AnalyzeInfo.h"
 #include "Game/match/registry/BallInfo.h"
 #include "Game/match/registry/BlockReads.h"
+#include "Game/match/registry/FieldInfo.h"
+#include "Game/match/registry/MatchClock.h"
 #include "Game/match/registry/MatchInfo.h"
 #include "Game/match/registry/OrderInfo.h"
 #include "Game/match/registry/RecordInfo.h"
@@ -211,5 +216,376 @@ void MatchSettings::Reset()
     floatsB[1] = floatsB[2] = 1.0f;
     wordF = 1u << 16;
     settingA = settingB = 1;
+}
+} // namespace match
+
+namespace match
+{
+namespace
+{
+namespace mr = registry;
+
+float KmhOfTick(const math::Vector3& perTick)
+{
+    return math::Length3(perTick) * GetFramesPerSecond() * 3.6f;
+}
+
+// The loose-ball test of a ball rolling towards the goal the toucher attacks: slow enough that it
+// will not get there before the wait runs out.
+bool IsStrandedBeforeGoal(const mr::BallInfo& ball, const BallTouchRecord& touch, std::int32_t ticks)
+{
+    const mr::FieldInfo* field = mr::ReadFieldInfo();
+    const math::Vector3& target = ball.further.target;
+    if (field == nullptr || (touch.side != 0 && touch.side != 1) || target.y < 0.0f)
+        return false;
+    const mr::PitchDimensions& pitch = field->dimensions;
+    if (!(std::fabs(target.x) < pitch.halfLength && std::fabs(target.z) < pitch.halfWidth))
+        return false;
+    const float goalX = static_cast<float>(DirectionOf(static_cast<std::uint32_t>(touch.side))) * pitch.halfLength;
+    const float m = std::sqrt((target.x - goalX) * (target.x - goalX) + target.z * target.z);
+    const float d = pitch.halfLength - pitch.penaltyMark;
+    const float o = d / 2.0f;
+    if (!(m > o))
+        return false;
+    const float wait = (math::LinearStep(m, o, d) / 2.0f + 0.5f) * GetFramesPerSecond();
+    const std::uint32_t step = ball.validSteps > 0 ? static_cast<std::uint32_t>(ball.validSteps) : 0u;
+    return static_cast<float>(ticks) > wait && KmhOfTick(ball.GetStepVelocity(step)) < 45.0f;
+}
+} // namespace
+
+std::int32_t ClassifyCurrentTouch(const ai::Context& context)
+{
+    (void)context;
+    const mr::RecordInfo* record = mr::ReadRecordInfo();
+    const mr::MatchInfo* info = mr::ReadMatchInfo();
+    const mr::BallInfo* ball = mr::ReadBallInfo();
+    if (record == nullptr)
+        return 0;
+    const BallTouchRecord& touch = record->currentTouch;
+    const std::int32_t k = touch.touchKind;
+    if (k != 5 || info == nullptr || ball == nullptr)
+        return k;
+    const float kmh = std::sqrt(ball->velocity.x * ball->velocity.x + ball->velocity.z * ball->velocity.z) * 3.6f;
+    const std::int32_t ticks = static_cast<std::int32_t>(info->tick) - touch.word4;
+    std::uint32_t words[BallTouchRecord::kWords];
+    touch.ToWords(words);
+    const float rate = GetFramesPerSecond();
+    if (((words[12] & 0x200u) == 0 && static_cast<float>(ticks) > rate / 2.0f && kmh < 25.0f) ||
+        (ball->landed != 0 && static_cast<float>(ticks) > rate && kmh < 45.0f))
+        return 13;
+    return IsStrandedBeforeGoal(*ball, touch, ticks) ? 13 : k;
+}
+
+std::uint32_t PairTableValue(const ai::Context& context, std::uint32_t side, std::uint32_t player, std::uint32_t slot)
+{
+    const ai::Context::PairEntry& entry = context.pairTable[player <= 21 ? player : 0];
+    return side <= 1 && slot <= 10 ? entry.pairs[slot][side] : entry.pairs[0][0];
+}
+
+float DistanceToPairedPlayer(const ai::Context& context, std::uint32_t side, std::uint32_t player)
+{
+    if (player > 21)
+        return 0.0f;
+    const std::uint32_t paired = context.pairTable[player].paired[side <= 1 ? side : 0];
+    return paired > 21 ? -1.0f : PlayerPairDistance(player, paired);
+}
+
+bool IsAnalysisEventActive(const ai::Context& context, std::uint32_t kind)
+{
+    const ai::Context::PredictedEvent& event = context.predictedEvent;
+    return event.active && (event.flags & 0x10u) == 0 && (kind == 0 || event.kind == kind);
+}
+
+bool SecondsUntilAnalysisEvent(const ai::Context& context, float& seconds)
+{
+    const mr::MatchInfo* info = mr::ReadMatchInfo();
+    if (!context.predictedEvent.active || info == nullptr)
+        return false;
+    const std::int64_t ahead = static_cast<std::int64_t>(context.predictedEvent.tick) - static_cast<std::int64_t>(info->tick);
+    if (ahead < 0)
+        return false;
+    seconds = static_cast<float>(ahead) / GetFramesPerSecond();
+    return true;
+}
+
+bool BallDistanceToAnalysisEvent(const ai::Context& context, float& distance)
+{
+    const mr::BallInfo* ball = mr::ReadBallInfo();
+    if (!context.predictedEvent.active || ball == nullptr)
+        return false;
+    const float dx = context.predictedEvent.point[0] - ball->position.x;
+    const float dz = context.predictedEvent.point[2] - ball->position.z;
+    distance = std::sqrt(dx * dx + dz * dz);
+    return true;
+}
+
+namespace
+{
+bool InPlayFlag(const ai::Context& context, std::uint32_t which)
+{
+    const mr::MatchInfo* info = mr::ReadMatchInfo();
+    return info != nullptr && info->situation == 1 && context.inPlayFlags[which];
+}
+} // namespace
+
+bool AnalysisFlagInPlay(const ai::Context& context)
+{
+    return InPlayFlag(context, 0);
+}
+
+bool AnalysisFlag2InPlay(const ai::Context& context)
+{
+    return InPlayFlag(context, 1);
+}
+} // namespace match
+
+namespace match
+{
+void ResetPassTargetsA(PassTargets& record)
+{
+    record.first = 0;
+    record.current = -1;
+    record.third = 0;
+    for (PassTargets::Entry& entry : record.entries)
+        entry = PassTargets::Entry();
+    record.last = -1;
+}
+
+void ResetPassTargetsB(PassTargets& record)
+{
+    for (std::int32_t& target : record.second)
+        target = -1;
+}
+} // namespace match
+
+namespace match
+{
+std::uint32_t ActionLimit(const ::constant::SelectorVisionBase* limits, std::uint32_t side, std::uint32_t kind, bool flag)
+{
+    const std::uint32_t c = GetShapeGroupCount(side, 1);
+    if (kind == 26 || kind == 38)
+        return c > 1 ? 1u : 0u;
+    const std::int32_t(::constant::SelectorVisionBase::*row)[3] = nullptr;
+    switch (kind)
+    {
+    case 27: row = &::constant::SelectorVisionBase::offerNum_diagonalRun; break;
+    case 28: row = &::constant::SelectorVisionBase::offerNum_lineBreak; break;
+    case 29: row = &::constant::SelectorVisionBase::offerNum_pullAway; break;
+    case 30: row = &::constant::SelectorVisionBase::offerNum_spaceRunChance; break;
+    case 31: row = &::constant::SelectorVisionBase::offerNum_spaceRunCounter; break;
+    case 49: row = &::constant::SelectorVisionBase::offerNum_spaceRunSecondLine; break;
+    default: return 1;
+    }
+    if (limits == nullptr)
+        return 0;
+    const std::uint32_t d = c + (c < 3 && flag ? 1u : 0u);
+    // A group larger than the row has columns reads its last one.
+    const std::uint32_t column = std::min(d > 0 ? d - 1 : 0u, 2u);
+    const std::int32_t limit = (limits->*row)[column];
+    return limit > 0 ? static_cast<std::uint32_t>(limit) : 0u;
+}
+
+bool EnoughDoingAction(const ai::Context& context, std::uint32_t side, std::uint32_t kind)
+{
+    const mr::TeamAIInfo* team = side < 2 ? mr::ReadTeamAI(side) : nullptr;
+    const mr::MatchInfo* info = mr::ReadMatchInfo();
+    if (team == nullptr || info == nullptr)
+        return false;
+    std::uint32_t holder = context.holder <= 21 ? context.holder : context.fallbackHolder;
+    if (holder > 21)
+        holder = team->headerIndices[0];
+    bool flag = false;
+    if (holder <= 21)
+    {
+        const std::uint32_t holderSide = mr::SideOfPlayer(holder);
+        flag = HasPlayStyleForGroup(holder, 6, mr::ReadOrder(holderSide), mr::ReadTeamAI(holderSide));
+    }
+    const auto* limits = dynamic_cast<const ::constant::SelectorVision*>(::constant::Get(108));
+    const std::uint32_t limit = ActionLimit(limits, side, kind, flag);
+    std::uint32_t doing = 0;
+    for (std::uint32_t slot = 0; slot < 11; ++slot)
+        if (info->IsPlayerActive(side * 11 + slot) && team->currentAction[slot] == static_cast<std::int32_t>(kind))
+            ++doing;
+    return doing >= limit;
+}
+} // namespace match
+
+namespace match
+{
+namespace
+{
+// The side whose possession the line counts examine.
+std::uint32_t LineSide()
+{
+    const mr::TeamAIInfo* home = mr::ReadTeamAI(0);
+    return home != nullptr && home->inPossession != 0 ? 0u : 1u;
+}
+
+bool IsBeyond(float x, float reference, float d)
+{
+    return (x - reference) * d > 0.0f;
+}
+
+float PlayerX(std::uint32_t player)
+{
+    math::Vector3 at;
+    return mr::ReadPlayerPosition(player, at) ? at.x : 0.0f;
+}
+} // namespace
+
+void CountAheadOfLine(const ai::Context& context, std::uint32_t& count, std::uint32_t& mask)
+{
+    count = 0;
+    mask = 0;
+    const std::uint32_t side = LineSide();
+    const mr::MatchInfo* info = mr::ReadMatchInfo();
+    if (info == nullptr)
+        return;
+    const float d = static_cast<float>(DirectionOf(side));
+    const float line = context.lineX;
+    // The first ordered player short of the line less 1.5 m sets a second mark.
+    bool hasMark = false;
+    float mark = 0.0f;
+    for (std::uint32_t player : context.orderedPlayers[d > 0.0f ? 0 : 1])
+    {
+        if (player > 21)
+            break;
+        const float x = PlayerX(player);
+        if (!IsBeyond(x, line - 1.5f * d, d))
+        {
+            hasMark = true;
+            mark = x;
+            break;
+        }
+    }
+    for (std::uint32_t slot = 0; slot < 11; ++slot)
+    {
+        const std::uint32_t player = side * 11 + slot;
+        if (!info->IsPlayerActive(player))
+            continue;
+        const float x = PlayerX(player);
+        if (player == context.holder || IsBeyond(x, line - 5.0f * d, d) || (hasMark && IsBeyond(x, mark, d)))
+        {
+            ++count;
+            mask |= 1u << slot;
+        }
+    }
+}
+
+void CountBehindLine(const ai::Context& context, std::uint32_t& count, std::uint32_t& mask)
+{
+    count = 0;
+    mask = 0;
+    const std::uint32_t side = LineSide();
+    const mr::MatchInfo* info = mr::ReadMatchInfo();
+    const mr::TeamAIInfo* team = mr::ReadTeamAI(side);
+    if (info == nullptr || team == nullptr)
+        return;
+    const float d = static_cast<float>(DirectionOf(side));
+    for (std::uint32_t slot = 0; slot < 11; ++slot)
+    {
+        const std::uint32_t player = side * 11 + slot;
+        if (info->IsPlayerActive(player) && team->analysis.positionGroups[slot] != 0 &&
+            !IsBeyond(PlayerX(player), context.lineX + 1.5f * d, d))
+        {
+            ++count;
+            mask |= 1u << slot;
+        }
+    }
+}
+
+bool HasOrderMarker(const ai::Context& context, std::uint32_t player)
+{
+    if (player > 21)
+        return false;
+    const std::uint32_t side = mr::SideOfPlayer(player);
+    const mr::TeamAIInfo* team = mr::ReadTeamAI(side);
+    if (team == nullptr)
+        return false;
+    const std::uint32_t slot = player % 11;
+    const std::int32_t action = team->currentAction[slot];
+    if (action == 32)
+        return true;
+    const std::uint8_t (&markers)[3] = context.markers[side][slot];
+    return (action == 0 || action == 1) && (markers[0] != 0 || markers[1] != 0 || markers[2] != 0);
+}
+
+std::int32_t SetPieceParameterSet(const ::constant::SetplayGuideCommonBase* common)
+{
+    const mr::MatchInfo* info = mr::ReadMatchInfo();
+    if (info == nullptr || info->situation != 3)
+        return 13;
+    const std::int32_t kind = info->kindRecord.kind;
+    if (kind == 3)
+        return common != nullptr && common->goalKickMode == 1 ? 15 : 13;
+    if (kind == 4)
+        return 11;
+    if (kind != 5)
+        return 13;
+    const mr::FieldInfo* field = mr::ReadFieldInfo();
+    const mr::BallInfo* ball = mr::ReadBallInfo();
+    const float length = field != nullptr ? field->dimensions.halfLength : mr::PitchDimensions().halfLength;
+    const std::uint32_t side = info->kindRecord.side == 1 ? 1u : 0u;
+    const float goalX = static_cast<float>(DirectionOf(side)) * length;
+    const float dx = ball != nullptr ? ball->position.x - goalX : -goalX;
+    const float dz = ball != nullptr ? ball->position.z : 0.0f;
+    const float distance = std::sqrt(dx * dx + dz * dz);
+    const float nearLimit = common != nullptr ? common->thinkDistNear : 0.0f;
+    const float farLimit = common != nullptr ? common->thinkDistFar : 0.0f;
+    return distance < nearLimit ? 14 : (distance < farLimit ? 13 : 12);
+}
+
+bool LoadSetPieceParameters(::constant::SetplayGuideKickBase& out)
+{
+    out = ::constant::SetplayGuideKickBase();
+    const auto* common = dynamic_cast<const ::constant::SetplayGuideCommon*>(::constant::Get(10));
+    const std::int32_t row = SetPieceParameterSet(common);
+    const auto* guide = dynamic_cast<const ::constant::ConstantClass<::constant::SetplayGuideKickBase>*>(::constant::Get(row));
+    if (guide == nullptr)
+        return false;
+    out = *guide;
+    return true;
+}
+
+void BlendSlotTargets(ai::Context& context, std::uint32_t side)
+{
+    const mr::TeamAIInfo* team = side < 2 ? mr::ReadTeamAI(side) : nullptr;
+    const mr::MatchInfo* info = mr::ReadMatchInfo();
+    const mr::RecordInfo* record = mr::ReadRecordInfo();
+    if (team == nullptr || info == nullptr)
+        return;
+    // The newest restart: its data begins with the side and the restart kind.
+    const mr::RecordEvent* restart =
+        record != nullptr && record->GetEventCount(5) > 0 ? &record->GetEvent(5, 0) : nullptr;
+    const std::int32_t restartSide = restart != nullptr ? static_cast<std::int32_t>(restart->data[0]) : -1;
+    const std::int32_t restartType = restart != nullptr ? static_cast<std::int32_t>(restart->data[1]) : -1;
+    const bool inPlay = info->situation == 1;
+    const float d = static_cast<float>(team->attackDirection);
+    const float r = context.blendRate;
+    for (std::uint32_t slot = 0; slot < 11; ++slot)
+    {
+        ai::Context::SlotTarget& entry = context.slotTargets[slot];
+        const mr::TeamAIInfo::OrderAction& order = team->orders[slot].action;
+        const std::uint8_t (&markers)[3] = context.markers[side][slot];
+        if (team->currentAction[slot] == 1 && team->trailing.values35[slot] != 35 && order.kind == 1 &&
+            !(order.flags[1] != 0 && (markers[0] != 0 || markers[1] != 0)))
+        {
+            entry.target[0] = static_cast<float>(order.values[0]);
+            entry.target[1] = 0.0f;
+            entry.target[2] = static_cast<float>(order.values[1]);
+            continue;
+        }
+        std::copy(std::begin(entry.base), std::end(entry.base), std::begin(entry.target));
+        if (restartType == 1 && inPlay && entry.count > 4)
+            continue;
+        if (!(r > 0.0f))
+            continue;
+        const std::uint32_t group = team->analysis.positionGroups[slot];
+        if (inPlay && restartType == 3 && restartSide == static_cast<std::int32_t>(side) && group <= 2 &&
+            (entry.base[0] - entry.reference[0]) * d > 15.0f)
+            continue;
+        entry.target[0] += (entry.reference[0] - entry.target[0]) * r;
+        entry.target[2] += (entry.reference[2] - entry.target[2]) * r;
+    }
 }
 } // namespace match

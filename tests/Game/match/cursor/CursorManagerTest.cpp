@@ -20,6 +20,7 @@ protected:
         blocks.need.Set(mr::kBlockAnalyze);
         blocks.need.Set(mr::kBlockRecord);
         blocks.need.Set(mr::kBlockCommand);
+        blocks.need.Set(mr::kBlockPairAnime);
         Tick(); // the table's keys are registered at the commit; the set then binds to them
         blocks.AttachFlagged(blocks.need);
         ASSERT_EQ(blocks.recordInfo.Get(), table->recordInfo.Get());
@@ -35,6 +36,7 @@ protected:
 
     mr::AnalyzeInfo& Analysis() { return *blocks.analyze.Get(); }
     mr::CommandInfo& Commands() { return *blocks.command.Get(); }
+    mr::PairAnimeInfo& PairAnime() { return *blocks.pairAnime.Get(); }
 
     // One tick: this tick's blocks are published, the manager runs on the cursor write copy.
     void Step()
@@ -312,6 +314,17 @@ TEST_F(CursorManagerTest, SwitchButtonStepsThroughTheBestThree)
         EXPECT_EQ(manager.switchRequest, 0u);
         Steps(Quarter() + 1); // the slots just left unlock
     }
+}
+
+TEST_F(CursorManagerTest, APairAnimationPlayerIsPreferredInOpenPlay)
+{
+    // Player 7 ranks behind 9, 10 and 6 by distance; in a pair animation he comes first.
+    Cursors().cursors[0].player = 5;
+    PairAnime().pairPlayers[1] = 7;
+    Step();
+    Press(PlayerOf(0));
+    Step();
+    EXPECT_EQ(PlayerOf(0), 7u);
 }
 
 TEST_F(CursorManagerTest, RequestsWaitForTheTouchAndRefuseTheBallPlayer)
