@@ -54,8 +54,11 @@ void JobExecutor::Run()
 {
     JobExecutor* const previousExecutor = t_currentExecutor;
     t_currentExecutor = this;
+    m_pool->m_executorStartListeners.CallAll(this);
     while (!m_pool->IsDone())
     {
+        if (m_pool->HasImmediateJobs() && m_pool->RunImmediateJob(this))
+            continue;
         Job* job = m_pool->FetchReadyJob();
         if (job == nullptr)
         {
@@ -75,8 +78,68 @@ void JobExecutor::Run()
         m_currentJob.store(nullptr, std::memory_order_release);
         m_pool->CompleteJob(job);
     }
+    m_pool->m_executorEndListeners.CallAll(this);
     t_currentExecutor = previousExecutor;
 }
+
+// ---------------------------------------------------------------------------------------------
+
+namespace impl
+{
+void PendingCallbackList::Add(JobPoolCallback* callback)
+{
+    if (callback == nullptr)
+        return;
+    ScopedSpinLock lock(m_addLock);
+    m_pendingAdd.emplace_back(callback);
+}
+
+void PendingCallbackList::Remove(JobPoolCallback* callback)
+{
+    if (callback == nullptr)
+        return;
+    ScopedSpinLock lock(m_removeLock);
+    m_pendingRemove.emplace_back(callback);
+}
+
+void PendingCallbackList::Merge()
+{
+    {
+        ScopedSpinLock lock(m_addLock);
+        for (SharedPtr<JobPoolCallback>& callback : m_pendingAdd)
+            m_current.push_back(callback);
+        m_pendingAdd.clear();
+    }
+    ScopedSpinLock lock(m_removeLock);
+    for (SharedPtr<JobPoolCallback>& removed : m_pendingRemove)
+        for (auto it = m_current.begin(); it != m_current.end(); ++it)
+            if (it->Get() == removed.Get())
+            {
+                m_current.erase(it);
+                break;
+            }
+    m_pendingRemove.clear();
+}
+
+void PendingCallbackList::CallAll(void* argument)
+{
+    for (SharedPtr<JobPoolCallback>& callback : m_current)
+        callback->Invoke(argument);
+}
+
+void PendingCallbackList::Clear()
+{
+    {
+        ScopedSpinLock lock(m_addLock);
+        m_pendingAdd.clear();
+    }
+    {
+        ScopedSpinLock lock(m_removeLock);
+        m_pendingRemove.clear();
+    }
+    m_current.clear();
+}
+} // namespace impl
 
 // ---------------------------------------------------------------------------------------------
 
@@ -140,7 +203,7 @@ ErrorCode TaskQueue::Submit(Task* task)
         task->m_state.store(kTaskIdle, std::memory_order_release);
         task->m_queue.store(nullptr, std::memory_order_release);
         task->Release();
-        return kTaskNotIdle;
+        return kTaskOutOfMemory;
     }
     return kSuccess;
 }
@@ -429,18 +492,92 @@ std::int32_t JobPool::RunOneTask(std::int32_t& result)
 
 void JobPool::AddCallback(JobPoolCallback* callback)
 {
-    if (callback == nullptr)
-        return;
-    ScopedSpinLock lock(m_drainAddLock);
-    m_drainPendingAdd.emplace_back(callback);
+    m_drainCallbacks.Add(callback);
 }
 
 void JobPool::RemoveCallback(JobPoolCallback* callback)
 {
+    m_drainCallbacks.Remove(callback);
+}
+
+void JobPool::AddExecutorStartListener(JobPoolCallback* listener)
+{
+    m_executorStartListeners.Add(listener);
+}
+
+void JobPool::RemoveExecutorStartListener(JobPoolCallback* listener)
+{
+    m_executorStartListeners.Remove(listener);
+}
+
+void JobPool::AddExecutorEndListener(JobPoolCallback* listener)
+{
+    m_executorEndListeners.Add(listener);
+}
+
+void JobPool::RemoveExecutorEndListener(JobPoolCallback* listener)
+{
+    m_executorEndListeners.Remove(listener);
+}
+
+void JobPool::AddHeldCallback(JobPoolCallback* callback)
+{
     if (callback == nullptr)
         return;
-    ScopedSpinLock lock(m_drainRemoveLock);
-    m_drainPendingRemove.emplace_back(callback);
+    ScopedSpinLock lock(m_heldLock);
+    m_heldCallbacks.emplace_back(callback);
+}
+
+ErrorCode JobPool::AddImmediateJob(ImmediateJob* job)
+{
+    if (job == nullptr)
+        return kJobPreparationFailed;
+    ScopedSpinLock lock(m_immediateLock);
+    const std::int32_t state = job->GetState();
+    if (state == ImmediateJob::kQueued || state == ImmediateJob::kRunning)
+        return kJobAlreadyInPool;
+    job->m_state.store(ImmediateJob::kQueued, std::memory_order_release);
+    job->m_next = nullptr;
+    if (m_immediateTail != nullptr)
+        m_immediateTail->m_next = job;
+    else
+        m_immediateHead = job;
+    m_immediateTail = job;
+    return kSuccess;
+}
+
+bool JobPool::HasImmediateJobs()
+{
+    ScopedSpinLock lock(m_immediateLock);
+    return m_immediateHead != nullptr;
+}
+
+bool JobPool::RunImmediateJob(JobExecutor* executor)
+{
+    ImmediateJob* job;
+    {
+        ScopedSpinLock lock(m_immediateLock);
+        job = m_immediateHead;
+        if (job == nullptr)
+            return false;
+        m_immediateHead = job->m_next;
+        if (m_immediateHead == nullptr)
+            m_immediateTail = nullptr;
+        job->m_next = nullptr;
+        job->m_state.store(ImmediateJob::kRunning, std::memory_order_release);
+    }
+    const JobContext* context = executor != nullptr ? &executor->GetJobContext() : nullptr;
+    {
+        impl::ScopeAllocatorImpl scope(executor != nullptr ? executor->m_scratch : nullptr,
+                                       executor != nullptr ? executor->m_scratchSize : 0);
+        const JobContext* const previousContext = GetCurrentJobContext();
+        SetCurrentJobContext(context);
+        job->Run(context);
+        SetCurrentJobContext(previousContext);
+    }
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    job->m_state.store(ImmediateJob::kDone, std::memory_order_release);
+    return true;
 }
 
 void JobPool::AddOneShotCallback(JobPoolCallback* callback)
@@ -461,7 +598,7 @@ void JobPool::AddOwnedCallback(JobPoolCallback* callback)
 
 bool JobPool::IsDone()
 {
-    if (GetState() != kJobPoolFinishing)
+    if (GetState() != kJobPoolFinishing || HasImmediateJobs())
         return false;
     if (m_done.Count() >= m_registered.load(std::memory_order_acquire))
         return true;
@@ -631,6 +768,9 @@ void JobPool::Detach(Job* job)
 
 void JobPool::Finish()
 {
+    // No executor loop runs outside Finish, so the listener lists change here.
+    m_executorStartListeners.Merge();
+    m_executorEndListeners.Merge();
     m_state.store(kJobPoolFinishing, std::memory_order_release);
     const std::int32_t generation = m_generation.fetch_add(1, std::memory_order_acq_rel) + 1;
     ReleaseRoots(generation);
@@ -680,25 +820,8 @@ void JobPool::Finish()
 
     m_state.store(kJobPoolRunning, std::memory_order_release);
 
-    {
-        ScopedSpinLock lock(m_drainAddLock);
-        for (SharedPtr<JobPoolCallback>& callback : m_drainPendingAdd)
-            m_drainCallbacks.push_back(callback);
-        m_drainPendingAdd.clear();
-    }
-    {
-        ScopedSpinLock lock(m_drainRemoveLock);
-        for (SharedPtr<JobPoolCallback>& removed : m_drainPendingRemove)
-            for (auto it = m_drainCallbacks.begin(); it != m_drainCallbacks.end(); ++it)
-                if (it->Get() == removed.Get())
-                {
-                    m_drainCallbacks.erase(it);
-                    break;
-                }
-        m_drainPendingRemove.clear();
-    }
-    for (SharedPtr<JobPoolCallback>& callback : m_drainCallbacks)
-        callback->Invoke(this);
+    m_drainCallbacks.Merge();
+    m_drainCallbacks.CallAll(this);
 
     ScopedSpinLock lock(m_oneShotLock);
     for (SharedPtr<JobPoolCallback>& callback : m_oneShotCallbacks)
