@@ -520,6 +520,46 @@ PropertyInfo* Entity::FindDynamicProperty(std::uint64_t nameHash) const
     return m_dynamicProperties != nullptr ? m_dynamicProperties->Find(StringId(nameHash)) : nullptr;
 }
 
+PropertyInfo* DynamicPropertyIterator::operator*() const
+{
+    return m_table != nullptr && m_index >= 0 ? m_table->DescriptorAt(m_index) : nullptr;
+}
+
+DynamicPropertyIterator& DynamicPropertyIterator::operator++()
+{
+    if (m_table != nullptr && m_index >= 0)
+        m_index = m_table->NextIndex(m_index);
+    return *this;
+}
+
+DynamicPropertyIterator Entity::BeginDynamicProperties() const
+{
+    return {m_dynamicProperties, m_dynamicProperties != nullptr ? m_dynamicProperties->FirstIndex() : -1};
+}
+
+DynamicPropertyIterator Entity::EndDynamicProperties() const
+{
+    return {m_dynamicProperties, -1};
+}
+
+bool Entity::HasPropertyMapKey(const PropertyInfo& property, const String& key) const
+{
+    if (property.GetContainer() != PropertyInfo::kStringMap)
+        return false;
+    const char* base = StorageBaseOf(property);
+    if (base == nullptr)
+        return false;
+    bool found = false;
+    impl::VisitValueType(property.GetType(),
+                         [&](auto* tag)
+                         {
+                             using T = std::remove_pointer_t<decltype(tag)>;
+                             const auto* map = reinterpret_cast<const StringMap<T>*>(base + property.GetOffset());
+                             found = !map->Find(key).IsEnd();
+                         });
+    return found;
+}
+
 ErrorCode Entity::AddDynamicProperty(std::uint32_t type, const String& name, std::uint32_t arraySize,
                                      std::uint32_t container)
 {

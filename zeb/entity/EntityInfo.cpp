@@ -421,15 +421,12 @@ EntityInfo& EntityInfo::AddHandlerOnlyProperty(PropertyInfo* descriptor)
 void EntityInfo::AddAccessor(PropertyInfo* descriptor, const ConstString& scriptName, std::int32_t readMode,
                              std::int32_t writeMode, PropertyEventHandler* handler)
 {
-    auto* accessor = new (std::nothrow) PropertyAccessor;
+    auto* accessor = new (std::nothrow) PropertyAccessor(this, std::string(), handler, 0);
     if (accessor == nullptr)
     {
         return;
     }
     accessor->name = scriptName;
-    accessor->owner = this;
-    accessor->handler = handler;
-    accessor->handlerOffset = 0;
     accessor->flags = AccessFlagsOf(readMode, writeMode);
     scriptProperties_.Insert(scriptName, descriptor);
     descriptor->AttachAccessor(accessor);
@@ -512,15 +509,12 @@ void EntityInfo::AddStructAccessors(const EntityInfo& structClass, const char* p
             {
                 continue;
             }
-            auto* accessor = new (std::nothrow) PropertyAccessor;
+            PropertyAccessor* accessor = memberAccessor->CloneWithOffset(
+                this, Compose(scriptPrefix, memberAccessor->name.CStr()), static_cast<std::int32_t>(offset));
             if (accessor == nullptr)
             {
                 continue;
             }
-            accessor->name = ConstString(Compose(scriptPrefix, memberAccessor->name.CStr()).c_str());
-            accessor->owner = this;
-            accessor->handler = memberAccessor->handler;
-            accessor->handlerOffset = memberAccessor->handlerOffset + static_cast<std::int32_t>(offset);
             accessor->flags = (memberFlags & ~PropertyAccessor::kAccessMask) |
                               (readable ? PropertyAccessor::kReadable : 0u) |
                               (writable ? PropertyAccessor::kWritable : 0u) |
