@@ -96,11 +96,10 @@ TEST(PropertyInfoTest, BaseAndCopiesAnswerNothing)
     EXPECT_EQ(base.GetStorageSize(), 0u);
     EXPECT_EQ(base.GetStorageAlignment(), 8u);
     std::int32_t result = 0;
-    EXPECT_EQ(base.WriteXml(result, XmlWriter(), nullptr), PropertyInfo::kXmlNotSupported);
+    EXPECT_EQ(base.WriteXmlValues(result, XmlWriter(), nullptr), PropertyInfo::kXmlNotSupported);
     EXPECT_EQ(result, PropertyInfo::kXmlNotSupported);
     result = 0;
-    EXPECT_EQ(base.ReadXmlDirect(result, XmlElement(), nullptr, nullptr, nullptr),
-              PropertyInfo::kXmlNotSupported);
+    EXPECT_EQ(base.ReadXml(result, XmlElement(), nullptr, nullptr, nullptr), PropertyInfo::kXmlNotSupported);
     EXPECT_EQ(result, PropertyInfo::kXmlNotSupported);
 
     Descriptor typed = Make(kTypeInt32, PropertyInfo::kStaticArray, 4);
