@@ -37,16 +37,6 @@ std::int32_t TruncateTo32(double d)
     return static_cast<std::int32_t>(d);
 }
 
-bool SameVector(const Vector3& a, const Vector3& b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
-bool SameVector(const Vector4& a, const Vector4& b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-}
-
 EntityPtr EntityNamedBy(const String& text)
 {
     return EntityHandle::Lookup(text.ToKernelString()).ToEntity();
@@ -689,15 +679,11 @@ bool Value::operator==(const Value& other) const
     case kTypeEntityLink:
         return As<EntityLink>().handle == other.As<EntityLink>().handle;
     case kTypeVector3:
-        return SameVector(As<Vector3>(), other.As<Vector3>());
+        return As<Vector3>() == other.As<Vector3>();
     case kTypeVector4:
-        return SameVector(As<Vector4>(), other.As<Vector4>());
+        return As<Vector4>() == other.As<Vector4>();
     case kTypeQuat:
-    {
-        const Quat& a = As<Quat>();
-        const Quat& b = other.As<Quat>();
-        return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-    }
+        return As<Quat>() == other.As<Quat>();
     case kTypeColor:
     {
         const Color& a = As<Color>();
@@ -705,19 +691,9 @@ bool Value::operator==(const Value& other) const
         return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
     }
     case kTypeMatrix3:
-    {
-        const Matrix3& a = As<Matrix3>();
-        const Matrix3& b = other.As<Matrix3>();
-        return SameVector(a.col[0], b.col[0]) && SameVector(a.col[1], b.col[1]) &&
-               SameVector(a.col[2], b.col[2]);
-    }
+        return As<Matrix3>() == other.As<Matrix3>();
     case kTypeMatrix4:
-    {
-        const Matrix4& a = As<Matrix4>();
-        const Matrix4& b = other.As<Matrix4>();
-        return SameVector(a.col[0], b.col[0]) && SameVector(a.col[1], b.col[1]) &&
-               SameVector(a.col[2], b.col[2]) && SameVector(a.col[3], b.col[3]);
-    }
+        return As<Matrix4>() == other.As<Matrix4>();
     case kTypeWideVector3:
     {
         const math::WideVector3& a = As<math::WideVector3>();
