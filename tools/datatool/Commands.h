@@ -1,6 +1,8 @@
 #pragma once
 // Data tool commands registered from their own files, so each area adds its commands without
 // touching the others'. A command gets argv from its own name on: argv[0] is the command name.
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,13 @@ struct DataCommandEntry
 
 // The commands registered so far, in name order.
 std::vector<DataCommandEntry> DataCommands();
+
+// Reads a source file whole; false when it cannot be read (errno says why).
+bool ReadSourceFile(const std::filesystem::path& path, std::string& out);
+// Writes a compiled file beside its target and renames it into place; false on failure (errno).
+bool WriteDataFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// "sv_datatool: <what> <where>: <message>" on standard error; the exit code 1.
+int ReportFault(const char* what, const std::string& where, const std::string& message);
 
 // Registers a command at static initialisation; the tool's files are linked into the executable
 // directly, so nothing drops them.

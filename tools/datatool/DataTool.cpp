@@ -19,7 +19,52 @@ namespace
 {
 namespace fs = std::filesystem;
 
-bool ReadFile(const fs::path& path, std::string& out)
+int BuildPluginArchive(const fs::path& manifest, const fs::path& output, bool bigEndian)
+{
+    std::string text;
+    if (!svtools::ReadSourceFile(manifest, text))
+        return svtools::ReportFault("cannot read", manifest.string(), std::strerror(errno));
+    std::vector<svtools::ManifestLine> lines;
+    std::string error;
+    if (!svtools::ParsePluginManifest(text, lines, error))
+        return svtools::ReportFault("bad manifest", manifest.string(), error);
+    std::vector<svtools::PluginFileEntry> entries;
+    for (const svtools::ManifestLine& line : lines)
+    {
+        const fs::path source = manifest.parent_path() / line.source;
+        std::string data;
+        if (!svtools::ReadSourceFile(source, data))
+            return svtools::ReportFault("cannot read", source.string(), std::strerror(errno));
+        entries.push_back({line.name, svtools::Bytes(data.begin(), data.end())});
+    }
+    if (!svtools::WriteDataFile(output, svtools::WritePluginArchive(entries, bigEndian)))
+        return svtools::ReportFault("cannot write", output.string(), std::strerror(errno));
+    return 0;
+}
+
+template <typename Record, typename Parse, typename Write>
+int BuildRecords(const fs::path& source, const fs::path& output, Parse parse, Write write)
+{
+    std::string text;
+    if (!svtools::ReadSourceFile(source, text))
+        return svtools::ReportFault("cannot read", source.string(), std::strerror(errno));
+    std::vector<Record> records;
+    std::string error;
+    if (!parse(text, records, error))
+        return svtools::ReportFault("bad source", source.string(), error);
+    if (!svtools::WriteDataFile(output, write(records)))
+        return svtools::ReportFault("cannot write", output.string(), std::strerror(errno));
+    return 0;
+}
+
+std::vector<svtools::DataCommandEntry>& Registry()
+{
+    static std::vector<svtools::DataCommandEntry> commands;
+    return commands;
+}
+} // namespace
+
+bool svtools::ReadSourceFile(const fs::path& path, std::string& out)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -29,7 +74,7 @@ bool ReadFile(const fs::path& path, std::string& out)
 }
 
 // Written beside the target and renamed over it, so an interrupted build never leaves half a file.
-bool WriteFile(const fs::path& path, const svtools::Bytes& bytes)
+bool svtools::WriteDataFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
 {
     std::error_code ec;
     if (path.has_parent_path())
@@ -45,56 +90,11 @@ bool WriteFile(const fs::path& path, const svtools::Bytes& bytes)
     return !ec;
 }
 
-int Report(const char* what, const std::string& where, const std::string& message)
+int svtools::ReportFault(const char* what, const std::string& where, const std::string& message)
 {
     std::fprintf(stderr, "sv_datatool: %s %s: %s\n", what, where.c_str(), message.c_str());
     return 1;
 }
-
-int BuildPluginArchive(const fs::path& manifest, const fs::path& output, bool bigEndian)
-{
-    std::string text;
-    if (!ReadFile(manifest, text))
-        return Report("cannot read", manifest.string(), std::strerror(errno));
-    std::vector<svtools::ManifestLine> lines;
-    std::string error;
-    if (!svtools::ParsePluginManifest(text, lines, error))
-        return Report("bad manifest", manifest.string(), error);
-    std::vector<svtools::PluginFileEntry> entries;
-    for (const svtools::ManifestLine& line : lines)
-    {
-        const fs::path source = manifest.parent_path() / line.source;
-        std::string data;
-        if (!ReadFile(source, data))
-            return Report("cannot read", source.string(), std::strerror(errno));
-        entries.push_back({line.name, svtools::Bytes(data.begin(), data.end())});
-    }
-    if (!WriteFile(output, svtools::WritePluginArchive(entries, bigEndian)))
-        return Report("cannot write", output.string(), std::strerror(errno));
-    return 0;
-}
-
-template <typename Record, typename Parse, typename Write>
-int BuildRecords(const fs::path& source, const fs::path& output, Parse parse, Write write)
-{
-    std::string text;
-    if (!ReadFile(source, text))
-        return Report("cannot read", source.string(), std::strerror(errno));
-    std::vector<Record> records;
-    std::string error;
-    if (!parse(text, records, error))
-        return Report("bad source", source.string(), error);
-    if (!WriteFile(output, write(records)))
-        return Report("cannot write", output.string(), std::strerror(errno));
-    return 0;
-}
-
-std::vector<svtools::DataCommandEntry>& Registry()
-{
-    static std::vector<svtools::DataCommandEntry> commands;
-    return commands;
-}
-} // namespace
 
 svtools::DataCommandRegistrar::DataCommandRegistrar(const char* name, const char* usage, DataCommand run)
 {
