@@ -22,6 +22,9 @@ std::atomic<std::int32_t> g_liveStreamObjects{0};
 // Guards the two service pointers, so that a request is never queued to a server that is being
 // stopped or freed: the last end takes the pointers out under it before it stops anything.
 CriticalSection g_serviceLock;
+// Serialises starts and ends, so a start that finds the service counted returns only once the
+// first start has published the servers.
+CriticalSection g_lifecycleLock;
 impl::JobServer* g_jobServer = nullptr;
 impl::CallbackServer* g_callbackServer = nullptr;
 
@@ -89,6 +92,7 @@ StartSettings::StartSettings()
 
 Result StartLibrary(const StartSettings& settings)
 {
+    ScopedLock lifecycle(g_lifecycleLock);
     if (g_startCount.fetch_add(1, std::memory_order_acq_rel) != 0)
         return result::kAlreadyStarted;
     const Result started = StartServers(settings);
@@ -97,6 +101,7 @@ Result StartLibrary(const StartSettings& settings)
 
 Result EndLibrary()
 {
+    ScopedLock lifecycle(g_lifecycleLock);
     std::int32_t count = g_startCount.load(std::memory_order_acquire);
     do
     {
@@ -373,6 +378,12 @@ Result CompressionHandle::AcquireOutput(std::uint32_t max, std::uint8_t** addres
     const std::uint8_t* expected = nullptr;
     m_outputStart.compare_exchange_strong(expected, *address, std::memory_order_acq_rel);
     return result::kOk;
+}
+
+void CompressionHandle::MoveOutputStart(const std::uint8_t* start)
+{
+    if (m_outputStart.load(std::memory_order_acquire) != nullptr)
+        m_outputStart.store(start, std::memory_order_release);
 }
 
 // ---- Creation and queuing ----------------------------------------------------------------------
