@@ -426,13 +426,7 @@ JobPool::~JobPool()
         while (Job* job = list->PopFront())
             Detach(job);
     while (Job* job = m_submitted.PopFront())
-    {
-        job->m_requestFlags.fetch_and(~Job::kDetachAfterRun, std::memory_order_acq_rel);
-        job->m_state.store(kJobDetached, std::memory_order_release);
-        job->m_pool = nullptr;
-        job->OnDetached();
-        job->Release();
-    }
+        DetachSubmitted(job);
     m_threadPool.reset();
     m_executors.clear();
     m_taskQueue.Clear();
@@ -461,12 +455,12 @@ ErrorCode JobPool::SubmitJob(Job* job)
 {
     if (job == nullptr)
         return kJobPreparationFailed;
-    if (job->m_pool != nullptr)
+    if (job->GetPool() != nullptr)
         return kJobAlreadyInPool;
     if (static_cast<std::int32_t>(job->Prepare()) < 0)
         return kJobPreparationFailed;
     job->m_state.store(kJobSubmitted, std::memory_order_release);
-    job->m_pool = this;
+    job->m_pool.store(this, std::memory_order_release);
     job->AddRef();
     m_submitted.PushFront(job);
     return kSuccess;
@@ -658,7 +652,7 @@ void JobPool::CompleteJob(Job* job)
         for (JobSlot* slot = packet->m_readers.head; slot != nullptr; slot = slot->next)
         {
             Job* reader = slot->job;
-            if (reader->m_pool != this || !reader->AreInputsReady(generation))
+            if (reader->GetPool() != this || !reader->AreInputsReady(generation))
                 continue;
             std::int32_t expected = kJobWaiting;
             if (reader->m_state.compare_exchange_strong(expected, kJobReady, std::memory_order_acq_rel))
@@ -757,12 +751,28 @@ void JobPool::UnregisterJobPackets(Job* job)
 
 void JobPool::Detach(Job* job)
 {
-    UnregisterJobPackets(job);
-    job->m_requestFlags.fetch_and(~Job::kDetachAfterRun, std::memory_order_acq_rel);
-    job->m_state.store(kJobDetached, std::memory_order_release);
-    job->m_pool = nullptr;
+    {
+        ScopedSpinLock lock(m_registrationLock);
+        UnregisterJobPackets(job);
+        job->m_requestFlags.fetch_and(~Job::kDetachAfterRun, std::memory_order_acq_rel);
+        job->m_state.store(kJobDetached, std::memory_order_release);
+        job->m_pool.store(nullptr, std::memory_order_release);
+    }
+    // Outside the lock: the notification may link packets again.
     job->OnDetached();
     m_registered.fetch_sub(1, std::memory_order_acq_rel);
+    job->Release();
+}
+
+void JobPool::DetachSubmitted(Job* job)
+{
+    {
+        ScopedSpinLock lock(m_registrationLock);
+        job->m_requestFlags.fetch_and(~Job::kDetachAfterRun, std::memory_order_acq_rel);
+        job->m_state.store(kJobDetached, std::memory_order_release);
+        job->m_pool.store(nullptr, std::memory_order_release);
+    }
+    job->OnDetached();
     job->Release();
 }
 
@@ -805,17 +815,16 @@ void JobPool::Finish()
     {
         if ((job->GetRequestFlags() & Job::kDetachAfterRun) != 0)
         {
-            job->m_requestFlags.fetch_and(~Job::kDetachAfterRun, std::memory_order_acq_rel);
-            job->m_state.store(kJobDetached, std::memory_order_release);
-            job->m_pool = nullptr;
-            job->OnDetached();
-            job->Release();
+            DetachSubmitted(job);
             continue;
         }
-        job->m_state.store(kJobWaiting, std::memory_order_release);
+        {
+            ScopedSpinLock lock(m_registrationLock);
+            job->m_state.store(kJobWaiting, std::memory_order_release);
+            RegisterJobPackets(job);
+        }
         m_waiting.PushBack(job);
         m_registered.fetch_add(1, std::memory_order_acq_rel);
-        RegisterJobPackets(job);
     }
 
     m_state.store(kJobPoolRunning, std::memory_order_release);

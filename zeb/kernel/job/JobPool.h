@@ -259,6 +259,8 @@ private:
     void RegisterJobPackets(Job* job);
     void UnregisterJobPackets(Job* job);
     void Detach(Job* job);
+    // A submitted job that was never registered leaves the pool.
+    void DetachSubmitted(Job* job);
     void ReleaseRoots(std::int32_t generation);
     JobList& ReadyList(Job* job);
 
@@ -277,6 +279,9 @@ private:
     JobList m_submitted;
     JobPacket* m_packetHead = nullptr;
     SpinLock m_packetLock;
+    // Held while a job is registered with its packets or detached, and by a job's link, so the two
+    // never see each other half done.
+    SpinLock m_registrationLock;
     std::vector<std::unique_ptr<JobExecutor>> m_executors;
     std::unique_ptr<ThreadPool<JobExecutor*>> m_threadPool;
 

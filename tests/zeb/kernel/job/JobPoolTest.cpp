@@ -633,3 +633,37 @@ TEST(KernelJobPool, TaskExecutionJobsDrainTheQueue)
     zeb::ReleaseKernelJobPool();
     EXPECT_EQ(zeb::GetKernelJobPool(), nullptr);
 }
+
+TEST(JobPool, LinksMadeWhileFinishRegistersTheJobKeepTheWriterCountsRight)
+{
+    RunLog log;
+    zeb::SharedPtr<zeb::JobPool> pool(new zeb::JobPool(Settings(1)));
+    zeb::SharedPtr<zeb::JobPacket> first(new zeb::JobPacket());
+    zeb::SharedPtr<zeb::JobPacket> second(new zeb::JobPacket());
+    for (int round = 0; round < 100; ++round)
+    {
+        zeb::SharedPtr<LoggingJob> job(new LoggingJob(log, "linked", 0, 1));
+        job->SetOutput(0, first.Get());
+        ASSERT_EQ(pool->SubmitJob(job.Get()), zeb::kSuccess);
+        std::atomic<bool> go{false};
+        std::thread relinker(
+            [&]
+            {
+                while (!go.load())
+                    std::this_thread::yield();
+                for (int i = 0; i < 200; ++i)
+                    job->SetOutput(0, i % 2 == 0 ? second.Get() : first.Get());
+            });
+        go.store(true);
+        pool->Finish(); // registers the job while its output moves between the packets
+        relinker.join();
+        // The last link is "first": it alone counts the job as a writer.
+        ASSERT_EQ(first->GetWriterCount(), 1) << "round " << round;
+        ASSERT_EQ(second->GetWriterCount(), 0) << "round " << round;
+        job->Request();
+        pool->Finish();
+        pool->Finish(); // detached: no writer left
+        ASSERT_EQ(first->GetWriterCount(), 0) << "round " << round;
+        ASSERT_EQ(pool->GetPacketCount(), 0u) << "round " << round;
+    }
+}
