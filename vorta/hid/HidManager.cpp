@@ -338,14 +338,14 @@ void Factory::Shutdown()
 void Factory::GetCounts(HidCounts& out)
 {
     out = HidCounts{};
-    const ds::Counts* counts = m_started ? ds::GetCounts() : nullptr;
-    if (counts == nullptr)
+    ds::Counts counts;
+    if (!m_started || !ds::GetCounts(counts))
         return;
-    out.pads = counts->pads;
-    out.mice = counts->mice;
-    out.keyboards = counts->keyboards;
-    out.touchPanels = counts->touchPanels;
-    m_padCount = std::min<std::uint32_t>(counts->pads, kTableSize);
+    out.pads = counts.pads;
+    out.mice = counts.mice;
+    out.keyboards = counts.keyboards;
+    out.touchPanels = counts.touchPanels;
+    m_padCount = std::min<std::uint32_t>(counts.pads, kTableSize);
 }
 
 void Factory::FrameUpdate()

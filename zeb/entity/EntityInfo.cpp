@@ -2,6 +2,7 @@
 
 #include "zeb/entity/EntityDeclaration.h"
 #include "zeb/entity/EntityErrors.h"
+#include "zeb/kernel/module/DebugTrace.h"
 #include "zeb/reflection/property/EnumInfo.h"
 #include "zeb/reflection/property/PropertyAccessor.h"
 #include "zeb/reflection/property/PropertyInfoFactory.h"
@@ -766,8 +767,14 @@ bool DeclareProperty(EntityInfo& info, bool embedded, std::uint32_t index, const
                      const char* enumName, std::uint32_t pointerKind, PropertyEventHandler* handler,
                      bool handlerOnly)
 {
+    // The order index is 10 bits wide: a larger index would take another property's place.
+    if (index > PropertyDescriptor::kOrderMask)
+    {
+        DebugTrace("property \"%s\" declared at index %u, beyond the last order index %u: ignored\n",
+                   name != nullptr ? name : "", index, PropertyDescriptor::kOrderMask);
+        return true;
+    }
     EntityClassDeclarations& declarations = info.GetDeclarations();
-    index &= 0x7FFFFFF;
     if (declarations.properties.size() <= index)
     {
         declarations.properties.resize(index + 1);
