@@ -12,8 +12,6 @@ namespace main
 {
 namespace
 {
-// Objects of the first boot live on heap 10.
-constexpr vorta::heap::HeapId kBootHeap{10};
 constexpr std::int32_t kFileStepCount = 4;
 constexpr std::int32_t kTaskRootCount = 4;
 

@@ -24,7 +24,7 @@ inline void Backoff(std::uint32_t& attempts)
 // contending threads stop taking the index's cache line from each other.
 inline void LostRace(std::uint32_t& losses)
 {
-    const std::uint32_t spins = 1u << std::min<std::uint32_t>(losses++, 6);
+    const std::uint32_t spins = 1u << std::min<std::uint32_t>(losses++, 10);
     for (std::uint32_t i = 0; i < spins; ++i)
         _mm_pause();
 }
