@@ -60,12 +60,51 @@ bool PathMatchesFile(const Path& path, const FilePtr<File>& file)
 
 Value::Value() : m_kind(kTypeInt32)
 {
-    std::memset(m_payload, 0, sizeof(m_payload));
+    ZeroLeadingPayload();
 }
 
 Value::Value(const Value& other) : Value()
 {
     *this = other;
+}
+
+bool Value::IsPlainKind(std::int32_t kind)
+{
+    switch (kind)
+    {
+    case kTypeString:
+    case kTypePath:
+    case kTypeEntityPtr:
+    case kTypeFilePtr:
+    case kTypeEntityHandle:
+    case kTypeEntityLink:
+        return false;
+    default:
+        return kind >= 0 && kind < static_cast<std::int32_t>(kPropertyTypeCount);
+    }
+}
+
+Value::Value(Value&& other) noexcept : Value()
+{
+    *this = std::move(other);
+}
+
+Value& Value::operator=(Value&& other) noexcept
+{
+    if (this == &other)
+    {
+        return *this;
+    }
+    if (!IsPlainKind(other.m_kind))
+    {
+        return *this = static_cast<const Value&>(other);
+    }
+    Clear();
+    std::memcpy(m_payload, other.m_payload, sizeof(m_payload));
+    m_kind = other.m_kind;
+    other.m_kind = kTypeInt32;
+    other.ZeroLeadingPayload();
+    return *this;
 }
 
 Value::~Value()
@@ -243,7 +282,7 @@ void Value::Clear()
         break;
     }
     m_kind = kTypeInt32;
-    std::memset(m_payload, 0, sizeof(m_payload));
+    ZeroLeadingPayload();
 }
 
 template <class T> void Value::Store(PropertyType kind, const T& v)
