@@ -32,6 +32,14 @@ public:
     float GetAxisRaw(std::uint32_t i) const override { return i < 8 ? m_rawAxes[i] : 0.0f; }
     float GetDirection(std::uint32_t i) const override { return i < 4 ? m_directions[i] : kCentred; }
     float GetDeadZone(std::uint32_t) const override { return 0.25f; }
+    bool GetPadInfo(std::uint32_t& vendorProduct, std::uint8_t& axesPresent) const override
+    {
+        if (!m_device)
+            return false;
+        vendorProduct = m_device->vendorProduct;
+        axesPresent = m_device->axesPresent;
+        return true;
+    }
 
 private:
     void Reset();
