@@ -241,10 +241,11 @@ public:
                 if (xinput->slots[i])
                     continue;
             }
-            platform::input::XInputGamepad gamepad;
-            if (platform::input::GetXInputState(i, gamepad) != platform::input::kXInputSuccess)
+            // The reader is made from the slot's capabilities: its sub-type picks the kind code.
+            std::uint8_t subType = 0;
+            if (platform::input::GetXInputCapabilities(i, subType) != platform::input::kXInputSuccess)
                 continue;
-            xb2::PadReader* reader = NewHid<xb2::PadReader>(i, std::uint8_t{1});
+            xb2::PadReader* reader = NewHid<xb2::PadReader>(i, subType);
             if (reader == nullptr)
                 continue;
             ScopedLock lock(xinput->lock);

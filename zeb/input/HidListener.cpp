@@ -1,6 +1,7 @@
 #include "zeb/input/HidListener.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <new>
@@ -379,6 +380,11 @@ void ClearKeyboardQueue()
     queue.count = 0;
     queue.readers = 0;
     ++queue.batch;
+}
+
+KeyboardListener::KeyboardListener()
+{
+    std::memset(m_keyTable, kNoKey, sizeof(m_keyTable));
 }
 
 KeyboardListener::~KeyboardListener()

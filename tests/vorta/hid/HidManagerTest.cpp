@@ -176,6 +176,33 @@ TEST_F(HidManagerTest, AnXbox360PadOpenedThroughDirectInputGetsItsAutoMap)
     vorta::game::buttonmap::SetPadInfoQuery(nullptr);
 }
 
+TEST_F(HidManagerTest, XInputPadsCarryTheKindOfTheirSubType)
+{
+    // XInput sub-types 2 (wheel) and 3 (arcade stick) give kind codes 0x1000003 and 0x1000004,
+    // which the framework shows as variants 3 and 4; a gamepad is variant 2.
+    struct Case
+    {
+        SDL_JoystickType type;
+        int variant;
+    } cases[] = {{SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2}, {SDL_JOYSTICK_TYPE_WHEEL, 3},
+                 {SDL_JOYSTICK_TYPE_ARCADE_STICK, 4}};
+    for (const Case& c : cases)
+    {
+        svtest::VirtualPad pad(0x045E, 0x028E, "Virtual pad", c.type);
+        Make(true);
+        for (int i = 0; i < 3; ++i)
+            m_man->Update();
+        RefPtr<vh::Hid> device = m_man->GetPad(0);
+        ASSERT_TRUE(device) << c.variant;
+        EXPECT_EQ(device->GetDescriptor()->variant, c.variant);
+        device = nullptr;
+        m_man = nullptr;
+        m_factory = nullptr;
+        pad.Detach();
+        svtest::FlushSdlEvents();
+    }
+}
+
 TEST_F(HidManagerTest, KeyboardCarriesTypedCharactersOnlyFromItsListing)
 {
     Make();

@@ -133,8 +133,9 @@ TEST_F(PadSetTest, VirtualControllersReachTheListenersAndLeaveCleanly)
 
     s = Latest(1, &count);
     EXPECT_EQ(count, 1u);
-    EXPECT_EQ(s.buttons, (1u << 0) | hid::kButtonUp);
-    EXPECT_EQ(s.analog[hid::kLeftStickX], -32767);
+    // Sony's button table puts its button 0 at engine button 3.
+    EXPECT_EQ(s.buttons, (1u << 3) | hid::kButtonUp);
+    EXPECT_EQ(s.analog[hid::kLeftStickX], -32768);
 
     // Values move with the controller from frame to frame.
     xbox->SetButton(SDL_CONTROLLER_BUTTON_A, false);
