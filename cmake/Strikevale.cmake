@@ -1,15 +1,21 @@
 # Helpers shared by every folder's CMakeLists.
 
-# sv_folder_library(<target> <dir> [EXCLUDE <regex>] [DEPS ...])
-# A static library from every .cpp below <dir>; the repository root is the include root,
-# so headers are included by their path ("vorta/system/heap/Heap.h").
+# sv_folder_library(<target> <dir> [INCLUDE <regex>] [EXCLUDE <regex>] [DEPS ...])
+# A static library from every .cpp below <dir> (only those matching INCLUDE when given); the
+# repository root is the include root, so headers are included by their path
+# ("vorta/system/heap/Heap.h").
 function(sv_folder_library target dir)
-  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "INCLUDE;EXCLUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS "${dir}/*.h")
+  if(ARG_INCLUDE)
+    list(FILTER srcs INCLUDE REGEX "${ARG_INCLUDE}")
+    list(FILTER hdrs INCLUDE REGEX "${ARG_INCLUDE}")
+  endif()
   if(ARG_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${ARG_EXCLUDE}")
+    list(FILTER hdrs EXCLUDE REGEX "${ARG_EXCLUDE}")
   endif()
-  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS "${dir}/*.h")
   # Files named *.global.cpp define process-wide symbols (operator new, static registrations)
   # that the linker must never drop: they go to every executable that links the library.
   set(globals ${srcs})
@@ -17,7 +23,8 @@ function(sv_folder_library target dir)
   list(FILTER srcs EXCLUDE REGEX "\\.global\\.cpp$")
   if(NOT srcs)
     set(stub "${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp")
-    file(WRITE "${stub}" "// ${target} has no sources yet\n")
+    # Written only when it changes, so a new configure does not rebuild and relink everything above.
+    file(CONFIGURE OUTPUT "${stub}" CONTENT "// ${target} has no sources yet\n")
     set(srcs "${stub}")
   endif()
   add_library(${target} STATIC ${srcs} ${hdrs})
@@ -26,6 +33,13 @@ function(sv_folder_library target dir)
     # parsed once per batch.
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
                                                UNITY_BUILD_BATCH_SIZE ${STRIKEVALE_UNITY_BATCH_SIZE})
+    # C sources keep their own units: they set feature macros before their first include and
+    # share file-static names freely.
+    set(csrcs ${srcs})
+    list(FILTER csrcs INCLUDE REGEX "\\.c$")
+    if(csrcs)
+      set_source_files_properties(${csrcs} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
   endif()
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC Threads::Threads ${ARG_DEPS})
@@ -58,7 +72,7 @@ function(sv_folder_tests top)
   foreach(d ${dirs})
     file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}/tests" "${d}")
     string(REGEX REPLACE "[/.-]" "_" name "test_${rel}")
-    file(GLOB dsrcs CONFIGURE_DEPENDS "${d}/*.cpp")
+    file(GLOB dsrcs CONFIGURE_DEPENDS "${d}/*.cpp" "${d}/*.c")
     add_executable(${name} ${dsrcs})
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/tests")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -81,5 +95,6 @@ function(sv_benchmarks)
     add_executable(${name} ${src})
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+    target_compile_definitions(${name} PRIVATE SV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SV_BUILD_DIR="${PROJECT_BINARY_DIR}")
   endforeach()
 endfunction()

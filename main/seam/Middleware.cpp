@@ -26,7 +26,7 @@ void SetBufferSizes(std::uint32_t, std::uint32_t) {}
 
 void Start(std::int32_t threadCount)
 {
-    main::NoticeOnce(g_noticed, "havok", "the physics middleware is not built yet; no physics");
+    main::NoticeOnce(g_noticed, "havok", "the middleware's worker pool and per-thread memory are not built; the physics world steps on the thread that calls it");
     g_threadCount.store(threadCount);
     g_started.store(true);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // What the spine needs of the physics middleware layer, and no more: its memory callbacks, its
 // buffer sizes, its start with a worker count, its end, and the registration of threads with its
-// per-thread memory. The layer is not built yet: the callbacks and sizes are kept, the start says
-// once in the log that there is no physics, and thread registration is only counted. This moves to
-// the middleware layer, under the same names, when it is written.
+// per-thread memory. The physics world itself is platform/physics (it needs neither workers nor
+// per-thread memory: its step runs on the calling thread); the worker pool and the memory routing
+// are not built: the callbacks and sizes are kept, the start says so once in the log, and thread
+// registration is only counted. This moves to the middleware layer, under the same names, when
+// the animation and cloth parts of it need them.
 #include <cstddef>
 #include <cstdint>
 

@@ -25,9 +25,17 @@ int RunStrikevale(int argc, char** argv)
 {
     const std::int64_t limit = QuitAfterFrames();
     main::Boot(argc, argv);
-    for (std::int64_t frames = 1; main::Frame(); ++frames)
-        if (limit > 0 && frames >= limit)
+    // Frames are counted once start-up staging has finished, so a slow or loaded machine still
+    // stages every row before the limit ends the run; a stage that never finishes is cut off
+    // after twenty times the limit (at least 600 frames) in all.
+    const std::int64_t backstop = limit * 20 > 600 ? limit * 20 : 600;
+    for (std::int64_t frames = 0, total = 1; main::Frame(); ++total)
+    {
+        if (main::GetStageCursor() >= main::kModuleCount)
+            ++frames;
+        if (limit > 0 && (frames >= limit || total >= backstop))
             break;
+    }
     main::Shutdown();
     main::ShutdownModules();
     return 0;

@@ -187,6 +187,20 @@ void SetMassProperties(BodyState& b)
     b.inverseMass = 1.0 / b.mass;
 }
 
+Result SetVelocity(BodyState& b, V3& field, const Vector3& velocity, const char* what)
+{
+    if (!Usable(b, what))
+        return Result::kNoWorld;
+    const V3 v = detail::FromFloat(velocity);
+    if (!detail::IsFinite(v))
+    {
+        detail::LogFault(Result::kNotFinite, "%s refused (not finite)", what);
+        return Result::kNotFinite;
+    }
+    field = v;
+    return Result::kOk;
+}
+
 Result Place(BodyState& b, const V3* position, const Q* rotation)
 {
     if (position != nullptr)
@@ -494,16 +508,7 @@ Vector3 Body::GetLinearVelocity() const
 
 Result Body::SetLinearVelocity(const Vector3& velocity)
 {
-    if (!Usable(*m_state, "linear velocity"))
-        return Result::kNoWorld;
-    const V3 v = detail::FromFloat(velocity);
-    if (!detail::IsFinite(v))
-    {
-        detail::LogFault(Result::kNotFinite, "linear velocity refused (not finite)");
-        return Result::kNotFinite;
-    }
-    m_state->linear = v;
-    return Result::kOk;
+    return SetVelocity(*m_state, m_state->linear, velocity, "linear velocity");
 }
 
 Vector3 Body::GetAngularVelocity() const
@@ -513,16 +518,7 @@ Vector3 Body::GetAngularVelocity() const
 
 Result Body::SetAngularVelocity(const Vector3& velocity)
 {
-    if (!Usable(*m_state, "angular velocity"))
-        return Result::kNoWorld;
-    const V3 v = detail::FromFloat(velocity);
-    if (!detail::IsFinite(v))
-    {
-        detail::LogFault(Result::kNotFinite, "angular velocity refused (not finite)");
-        return Result::kNotFinite;
-    }
-    m_state->angular = v;
-    return Result::kOk;
+    return SetVelocity(*m_state, m_state->angular, velocity, "angular velocity");
 }
 
 void Body::SetMaterial(const Material& material)

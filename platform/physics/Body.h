@@ -60,7 +60,7 @@ public:
     // The segment from end A to end B, swept by the radius.
     Result SetCapsule(const Vector3& endB, const Vector3& endA, float radius, float extra);
     Result SetBox(const Vector3& halfExtents, float extra);
-    // A triangle mesh read from a mesh file (docs/PhysicsMesh.md) through the data file reader.
+    // A triangle mesh read from a mesh file (docs/Physics.md) through the data file reader.
     // Bodies of one world naming the same path share one copy.
     Result SetDataFile(const char* path);
     // A triangle mesh from memory (checked as a file's contents are).

@@ -1,5 +1,5 @@
 #pragma once
-// Triangle meshes of the physics world and their file form (docs/PhysicsMesh.md): materials,
+// Triangle meshes of the physics world and their file form (docs/Physics.md): materials,
 // vertices and triangles, little-endian, read through a bounds-checked reader.
 #include "platform/physics/Types.h"
 

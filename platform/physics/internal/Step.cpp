@@ -197,7 +197,11 @@ Aabb BodyBounds(const BodyState& b, const Pose& pose)
     case ShapeKind::kSphere:
         return Grow(Aabb{pose.p, pose.p}, b.radius);
     case ShapeKind::kCapsule:
-        return Bounds(MakeSegment(pose.p + Rotate(pose.q, b.endA), pose.p + Rotate(pose.q, b.endB), b.radius));
+    {
+        const V3 a = pose.p + Rotate(pose.q, b.endA);
+        const V3 e = pose.p + Rotate(pose.q, b.endB);
+        return Grow(Aabb{Min(a, e), Max(a, e)}, b.radius);
+    }
     case ShapeKind::kBox:
     {
         const M3 r = FromRotation(pose.q);
@@ -284,12 +288,29 @@ const Material& MaterialOf(const BodyState& b, std::int32_t index)
 
 } // namespace
 
+// What the sweep reads of a body, kept together in sweep order.
+struct SweepItem
+{
+    double lo;   // along the sweep axis
+    double hi;
+    double lo1;  // along the other two axes
+    double hi1;
+    double lo2;
+    double hi2;
+    std::uint32_t index;
+    std::uint32_t layer;
+    std::uint32_t group;
+    bool moving;
+};
+
 struct StepScratch
 {
     std::vector<BodyState*> active;
     std::vector<Aabb> boxes;
     std::vector<std::uint32_t> order;
     std::vector<double> keys;
+    std::vector<SweepItem> sweep;
+    std::vector<std::uint64_t> sweepActive; // ids of the bodies `order` was made for
     std::vector<std::pair<std::uint32_t, std::uint32_t>> candidates;
     std::vector<Pair> pairs;
     std::vector<ManifoldPoint> startPoints;
@@ -464,7 +485,15 @@ double RollRadius(const BodyState& a, const BodyState& b)
     return ra > 0.0 ? ra : rb;
 }
 
-// Pairs whose swept boxes meet, (lower index, higher index), sorted.
+// Whether the step wants a pair at all: fixed bodies never meet each other, and the group filter
+// decides the rest. Asked before a pair is kept, so that the many pairs it turns away (a human's
+// own parts, scenery against scenery) cost no more than this.
+bool Wanted(const WorldState& w, const BodyState& a, const BodyState& b)
+{
+    return (a.IsMoving() || b.IsMoving()) && w.Collides(a, b);
+}
+
+// Wanted pairs whose swept boxes meet, (lower index, higher index), sorted.
 void BroadPhasePairs(WorldState& w, StepScratch& s)
 {
     const std::vector<Aabb>& boxes = s.boxes;
@@ -474,7 +503,7 @@ void BroadPhasePairs(WorldState& w, StepScratch& s)
     {
         for (std::uint32_t i = 0; i < n; ++i)
             for (std::uint32_t j = i + 1; j < n; ++j)
-                if (Overlaps(boxes[i], boxes[j]))
+                if (Overlaps(boxes[i], boxes[j]) && Wanted(w, *s.active[i], *s.active[j]))
                     s.candidates.emplace_back(i, j);
         return;
     }
@@ -497,11 +526,15 @@ void BroadPhasePairs(WorldState& w, StepScratch& s)
     auto before = [&s](std::uint32_t x, std::uint32_t y)
     { return s.keys[x] < s.keys[y] || (s.keys[x] == s.keys[y] && x < y); };
 
-    // Start from last step's order (bodies barely move between steps, so it is nearly sorted),
-    // dropping bodies that left and appending new ones; a new axis starts afresh.
-    s.order.clear();
-    if (axis == w.sweepAxis)
+    // Start from last step's order, which bodies barely moving leave nearly sorted: as it stands
+    // when the bodies are the same (the usual case), else with the bodies that left dropped and new
+    // ones appended. A new axis starts afresh.
+    bool same = axis == w.sweepAxis && s.sweepActive.size() == n && s.order.size() == n;
+    for (std::uint32_t i = 0; i < n && same; ++i)
+        same = s.sweepActive[i] == s.active[i]->id;
+    if (!same && axis == w.sweepAxis)
     {
+        s.order.clear();
         std::vector<bool> placed(n, false);
         for (const std::uint64_t id : w.sweepIds)
         {
@@ -517,6 +550,17 @@ void BroadPhasePairs(WorldState& w, StepScratch& s)
         for (std::uint32_t i = 0; i < n; ++i)
             if (!placed[i])
                 s.order.push_back(i);
+    }
+    else if (!same)
+    {
+        s.order.clear();
+        for (std::uint32_t i = 0; i < n; ++i)
+            s.order.push_back(i);
+        std::sort(s.order.begin(), s.order.end(), before);
+    }
+    if (axis == w.sweepAxis)
+    {
+        // Nearly sorted already: insertion sort.
         for (std::size_t i = 1; i < s.order.size(); ++i)
         {
             const std::uint32_t item = s.order[i];
@@ -529,33 +573,48 @@ void BroadPhasePairs(WorldState& w, StepScratch& s)
             s.order[j] = item;
         }
     }
-    else
-    {
-        for (std::uint32_t i = 0; i < n; ++i)
-            s.order.push_back(i);
-        std::sort(s.order.begin(), s.order.end(), before);
-    }
     w.sweepAxis = axis;
+    s.sweepActive.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        s.sweepActive[i] = s.active[i]->id;
     w.sweepIds.resize(n);
     for (std::uint32_t i = 0; i < n; ++i)
         w.sweepIds[i] = s.active[s.order[i]]->id;
 
     const int other1 = (axis + 1) % 3;
     const int other2 = (axis + 2) % 3;
+    s.sweep.resize(n);
     for (std::uint32_t k = 0; k < n; ++k)
     {
         const std::uint32_t i = s.order[k];
-        const double top = Component(boxes[i].max, axis);
+        const Aabb& box = boxes[i];
+        const BodyState& b = *s.active[i];
+        s.sweep[k] = SweepItem{s.keys[i],
+                               Component(box.max, axis),
+                               Component(box.min, other1),
+                               Component(box.max, other1),
+                               Component(box.min, other2),
+                               Component(box.max, other2),
+                               i,
+                               b.layer,
+                               b.group,
+                               b.IsMoving()};
+    }
+    const std::uint32_t* masks = w.appliedMasks;
+    for (std::uint32_t k = 0; k < n; ++k)
+    {
+        const SweepItem& a = s.sweep[k];
         for (std::uint32_t m = k + 1; m < n; ++m)
         {
-            const std::uint32_t j = s.order[m];
-            if (s.keys[j] > top)
+            const SweepItem& b = s.sweep[m];
+            if (b.lo > a.hi)
                 break;
-            if (Component(boxes[i].min, other1) <= Component(boxes[j].max, other1) &&
-                Component(boxes[j].min, other1) <= Component(boxes[i].max, other1) &&
-                Component(boxes[i].min, other2) <= Component(boxes[j].max, other2) &&
-                Component(boxes[j].min, other2) <= Component(boxes[i].max, other2))
-                s.candidates.emplace_back(i < j ? i : j, i < j ? j : i);
+            if (a.lo1 > b.hi1 || b.lo1 > a.hi1 || a.lo2 > b.hi2 || b.lo2 > a.hi2)
+                continue;
+            // The filter, as Wanted asks it, on the sweep's own copy.
+            if ((!a.moving && !b.moving) || (a.group != 0 && a.group == b.group) || ((masks[a.layer] >> b.layer) & 1u) == 0)
+                continue;
+            s.candidates.emplace_back(a.index < b.index ? a.index : b.index, a.index < b.index ? b.index : a.index);
         }
     }
     std::sort(s.candidates.begin(), s.candidates.end());
@@ -618,10 +677,6 @@ void BuildPairs(WorldState& w, StepScratch& s)
     {
         const BodyState& a = *s.active[i];
         const BodyState& b = *s.active[j];
-        if (!a.IsMoving() && !b.IsMoving())
-            continue;
-        if (!w.Collides(a, b))
-            continue;
         Pair p;
         p.a = i;
         p.b = j;

@@ -2,6 +2,7 @@
 // Shared pieces of the physics tests: a report collector and a small scene builder.
 #include "platform/physics/Physics.h"
 
+#include <cmath>
 #include <vector>
 
 namespace physics_test
@@ -61,6 +62,25 @@ public:
             m_world.Step(kDt);
     }
     void* BallUser() { return &m_ball; }
+
+    // Steps `count` times and gives the highest (or lowest) value `value()` takes after a step;
+    // a value that is not a number does not count.
+    template <typename Value>
+    float Highest(int count, Value value)
+    {
+        float best = -INFINITY;
+        for (int i = 0; i < count; ++i)
+        {
+            Step();
+            best = std::fmax(best, value());
+        }
+        return best;
+    }
+    template <typename Value>
+    float Lowest(int count, Value value)
+    {
+        return -Highest(count, [&value]() { return -value(); });
+    }
 
 private:
     pp::PhysicsWorld m_world;

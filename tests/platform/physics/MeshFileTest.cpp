@@ -68,13 +68,8 @@ TEST(PhysicsMeshFile, TheGoalFramesStopABallOnTheBarAndAShotAtThePost)
     ASSERT_EQ(frames->SetDataFile(kGoal), pp::Result::kOk);
     EXPECT_EQ(frames->GetShapeKind(), pp::ShapeKind::kMesh);
     pp::Body* ball = scene.Ball({52.44f, 4.0f, 0.0f}, &reports);
-    float peak = 0.0f;
-    for (int i = 0; i < 80; ++i)
-    {
-        scene.Step();
-        if (!reports.list.empty())
-            peak = std::fmax(peak, ball->GetPosition().y);
-    }
+    const float peak =
+        scene.Highest(80, [&]() { return reports.list.empty() ? NAN : ball->GetPosition().y; });
     ASSERT_FALSE(reports.list.empty());
     EXPECT_NEAR(reports.list[0].normal.y, 1.0f, 1e-5f);
     EXPECT_NEAR(reports.list[0].point.y, 2.56f, 1e-3f);
@@ -86,12 +81,7 @@ TEST(PhysicsMeshFile, TheGoalFramesStopABallOnTheBarAndAShotAtThePost)
     scene.World().SetGravity({0.0f, 0.0f, 0.0f});
     pp::Body* second = scene.Ball({46.0f, 1.2f, -3.72f}, &shot);
     second->SetLinearVelocity({40.0f, 0.0f, 0.0f});
-    float farthest = 0.0f;
-    for (int i = 0; i < 30; ++i)
-    {
-        scene.Step();
-        farthest = std::fmax(farthest, second->GetPosition().x);
-    }
+    const float farthest = scene.Highest(30, [second]() { return second->GetPosition().x; });
     ASSERT_EQ(shot.list.size(), 1u);
     EXPECT_NEAR(shot.list[0].normal.x, -1.0f, 1e-5f);
     EXPECT_NEAR(shot.list[0].point.x, 52.38f, 1e-3f);

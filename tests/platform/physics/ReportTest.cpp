@@ -22,13 +22,7 @@ struct Sequence
 
 float LowestY(Scene& scene, pp::Body* body, int steps)
 {
-    float lowest = body->GetPosition().y;
-    for (int i = 0; i < steps; ++i)
-    {
-        scene.Step();
-        lowest = std::fmin(lowest, body->GetPosition().y);
-    }
-    return lowest;
+    return std::fmin(body->GetPosition().y, scene.Lowest(steps, [body]() { return body->GetPosition().y; }));
 }
 } // namespace
 
@@ -324,5 +318,87 @@ TEST(PhysicsReports, TheProcessWideWorldAndItsOperationsWithoutOne)
     EXPECT_EQ(body->SetBox({1.0f, 1.0f, 1.0f}, 0.0f), pp::Result::kNoWorld);
     EXPECT_FALSE(body->InWorld());
     pp::Body::Destroy(body);
+    pp::PhysicsWorld::Destroy();
+}
+
+namespace
+{
+// The collision manager's layer table and cleared response pairs, applied as its filter modes do.
+void ApplyFilterMode(int mode)
+{
+    static const std::uint32_t kRows[17] = {0x0,  0x16EF6, 0x2,   0xA8,  0x2,    0x46A,  0x22, 0x658A, 0x4082,
+                                            0x2,  0x40A2,  0x2,   0x0,   0x182,  0xC582, 0x4000, 0x2};
+    pp::DisableCollisions(0xFFFFFFFEu, 0xFFFFFFFEu);
+    if (mode == 1)
+    {
+        for (std::uint32_t i = 1; i <= 16; ++i)
+            pp::EnableCollisions(1u << i, kRows[i]);
+        const std::uint32_t cleared[][2] = {{4, 3}, {4, 8}, {4, 2}, {4, 7}, {9, 5}, {9, 6}, {9, 7}, {9, 8}};
+        for (const auto& pair : cleared)
+            pp::ClearResponsePair(pair[0], pair[1]);
+    }
+    pp::ReapplyFilter();
+}
+} // namespace
+
+TEST(PhysicsReports, TheCollisionManagersFilterModesThroughTheProcessWideWorld)
+{
+    ASSERT_TRUE(pp::PhysicsWorld::Create());
+    EXPECT_EQ(pp::ReserveSystemGroup(), 1); // scenery; humans take owner + 2
+    Reports ballReports;
+    Reports coarseReports;
+    Reports detailReports;
+    int ballUser = 26;
+    int groundUser = 27;
+    int coarseUser = 3;
+    int detailUser = 4;
+    pp::Body* ground = pp::Body::Create(&groundUser, 8, 1, pp::kMotionFixed);
+    ground->SetStartPosition(0.0f, -1.01f, 0.0f);
+    ground->SetBox({200.0f, 1.0f, 200.0f}, 0.0f);
+    ground->SetProperty(pp::kPropertyResponseClass, 9);
+    pp::Body* ball = pp::Body::Create(&ballUser, 1, 0, pp::kMotionSwitchable);
+    ball->SetStartPosition(0.0f, 0.10868593f, 0.0f);
+    ball->SetSphere(0.10868593f, 0.43f);
+    ball->SetProperty(pp::kPropertyResponseClass, 4);
+    ball->SetContactReport(Reports::Collect, &ballReports);
+    // A coarse body part (layer 3, no response) and a detailed one (layer 4) of player 0, beside
+    // the ball and closing on it.
+    pp::Body* coarse = pp::Body::Create(&coarseUser, 3, 2, pp::kMotionDriven);
+    coarse->SetStartPosition(0.5f, 0.1f, 0.0f);
+    coarse->SetSphere(0.1f, 0.0f);
+    coarse->SetProperty(pp::kPropertyNoResponse, 1);
+    coarse->SetContactReport(Reports::Collect, &coarseReports);
+    pp::Body* detail = pp::Body::Create(&detailUser, 4, 2, pp::kMotionDriven);
+    detail->SetStartPosition(-0.5f, 0.1f, 0.0f);
+    detail->SetSphere(0.05f, 0.0f);
+    detail->SetContactReport(Reports::Collect, &detailReports);
+
+    // Mode 0: layers 1 to 31 meet nothing; the ball sinks through the ground.
+    ApplyFilterMode(0);
+    pp::StepWorld(kDt);
+    EXPECT_LT(ball->GetPosition().y, 0.10868593f);
+    EXPECT_TRUE(ballReports.list.empty());
+
+    // Mode 1: ball and ground meet (and respond: their classes 4 and 9 keep their pair).
+    ball->SetTargetPosition({0.0f, 0.10868593f - 0.01f, 0.0f}, true);
+    ApplyFilterMode(1);
+    for (int i = 0; i < 30; ++i)
+        pp::StepWorld(kDt);
+    EXPECT_NEAR(ball->GetPosition().y, 0.09868593f, 1e-4f);
+    ASSERT_EQ(ballReports.list.size(), 1u);
+    EXPECT_EQ(ballReports.list[0].other, &groundUser);
+
+    // Both parts close on the ball: row 3 lacks the ball's layer, row 4 has it.
+    coarse->SetTargetPosition({0.2f, 0.1f, 0.0f});
+    detail->SetTargetPosition({-0.15f, 0.1f, 0.0f});
+    pp::StepWorld(kDt);
+    EXPECT_TRUE(coarseReports.list.empty());
+    ASSERT_EQ(detailReports.list.size(), 1u);
+    EXPECT_EQ(detailReports.list[0].other, &ballUser);
+    EXPECT_EQ(detailReports.list[0].otherResponseClass, 4);
+    EXPECT_GT(ball->GetLinearVelocity().x, 0.0f); // pushed away by the detailed part
+
+    for (pp::Body* b : {ground, ball, coarse, detail})
+        pp::Body::Destroy(b);
     pp::PhysicsWorld::Destroy();
 }

@@ -9,17 +9,10 @@ using namespace physics_test;
 
 namespace
 {
-// The highest centre height the ball reaches after its first touch of the ground.
+// The highest centre height the ball reaches after its first touch.
 float PeakAfterFirstTouch(Scene& scene, pp::Body* ball, Reports& reports, int steps)
 {
-    float peak = -1.0f;
-    for (int i = 0; i < steps; ++i)
-    {
-        scene.Step();
-        if (!reports.list.empty())
-            peak = std::fmax(peak, ball->GetPosition().y);
-    }
-    return peak;
+    return scene.Highest(steps, [&]() { return reports.list.empty() ? NAN : ball->GetPosition().y; });
 }
 } // namespace
 
@@ -111,12 +104,7 @@ TEST(PhysicsWorld, AShotAtFortyMetresASecondDoesNotPassThroughAPostOrAThinWall)
             t.shape(*post);
             pp::Body* ball = scene.Ball({47.0f + 0.17f * start, 1.0f, 3.72f}, &reports);
             ball->SetLinearVelocity({40.0f, 0.0f, 0.0f});
-            float farthest = 0.0f;
-            for (int i = 0; i < 30; ++i)
-            {
-                scene.Step();
-                farthest = std::fmax(farthest, ball->GetPosition().x);
-            }
+            const float farthest = scene.Highest(30, [ball]() { return ball->GetPosition().x; });
             EXPECT_LT(farthest, 52.5f) << t.name << " " << start;
             EXPECT_LT(ball->GetLinearVelocity().x, -20.0f) << t.name << " " << start;
             EXPECT_EQ(reports.list.size(), 1u) << t.name << " " << start;
