@@ -137,33 +137,33 @@ const char* const kEsESTexts[kSystemCheckTextCount] = {
 
 const char* const kEsMXTexts[kSystemCheckTextCount] = {
     "Advertencia: \nTu computadora no cumple los requisitos mínimos del sistema para ejecutar este software. \nPor ello, podrían producirse errores durante su uso.",
-    "No se pueden aplicar los configuraciones porque las especificaciones de la tarjeta de video son insuficientes. ",
-    "No se pueden aplicar los configuraciones porque las especificaciones de la computadora son insuficientes. ",
+    "No se pueden aplicar la configuración porque las especificaciones de la tarjeta de video son insuficientes. ",
+    "No se pueden aplicar la configuración porque las especificaciones de la computadora son insuficientes. ",
     "Tu tarjeta de video no cumple las especificaciones necesarias.",
     "Este juego no se puede jugar en esta computadora.",
-    "Requisitos mínimos del sistema",
-    "Requisitos recomendados del sistema",
+    nullptr,
+    nullptr,
     "Tarjeta de video",
     "No se puede obtener la memoria de video.",
-    "Cierra todos los demás programas y, a continuación, inicia \"Strikevale 2015\".",
+    nullptr,
     "Reducir la calidad gráfica reducirá la memoria de video necesaria.",
-    "Cancelando \"Strikevale 2015\"",
+    nullptr,
     "Se necesitan como mínimo 512 MB de memoria de video disponible.",
     "Otros programas están usando la memoria de video.",
-    "Esta resolución no está disponible en el modo de pantalla completa.",
-    "¿Iniciar Strikevale 2015 de todos modos?",
-    "Strikevale 2015 no se ha instalado.",
-    "Para ejecutar este juego se necesita Windows Vista o una versión posterior.",
-    "Para usar Xinput se necesita Windows Vista o una versión posterior.",
-    "No se puede elegir el modo ventana si la pantalla está configurada con 16 o 256 colores. Elige una configuración de color superior a 16 bits.",
-    "Strikevale 2015 ya se está ejecutando. ",
-    "El archivo está dañado o no se instaló correctamente. Desinstala el juego y vuelve a instalarlo.",
-    "Salir de Strikevale 2015.\n¿Salir?",
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
     "No se puede iniciar el juego. Otro usuario ya ha iniciado sesión en esta PC y está jugando.",
-    "No se puede mantener la velocidad del juego con los configuraciones actuales.\nSe recomienda elegir los siguientes configuraciones en settings.exe.\n・Reducir la calidad de imagen.\n・Reducir la resolución.\n・Activar el salto de fotogramas.\n・Desactivar la VSYNC.",
-    "No es compatible con el inicio de sesión remoto.",
-    "Control parental",
-    "Debido al control parental, no se pueden jugar juegos con esta clasificación.",
+    "No se puede mantener la velocidad del juego con la configuración actual.\nSe recomienda elegir la siguiente configuración en settings.exe.\n・Reducir la calidad de imagen.\n・Reducir la resolución.\n・Activar el salto de fotogramas.\n・Desactivar la VSYNC.",
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 const char* const kPtPTTexts[kSystemCheckTextCount] = {
@@ -419,21 +419,22 @@ struct Translation
     const char* language;
     const char* country;
     const char* const* texts;
+    const char* const* base; // where a text is null: Mexican Spanish shares most of Spain's
 };
 const Translation kTranslations[] = {
-    {"fr", "FR", kFrFRTexts},
-    {"de", "DE", kDeDETexts},
-    {"it", "IT", kItITTexts},
-    {"es", "ES", kEsESTexts},
-    {"es", "MX", kEsMXTexts},
-    {"pt", "PT", kPtPTTexts},
-    {"pt", "BR", kPtBRTexts},
-    {"nl", "NL", kNlNLTexts},
-    {"el", "GR", kElGRTexts},
-    {"ru", "RU", kRuRUTexts},
-    {"sv", "SE", kSvSETexts},
-    {"tr", "TR", kTrTRTexts},
-    {"ar", "SA", kArSATexts},
+    {"fr", "FR", kFrFRTexts, nullptr},
+    {"de", "DE", kDeDETexts, nullptr},
+    {"it", "IT", kItITTexts, nullptr},
+    {"es", "ES", kEsESTexts, nullptr},
+    {"es", "MX", kEsMXTexts, kEsESTexts},
+    {"pt", "PT", kPtPTTexts, nullptr},
+    {"pt", "BR", kPtBRTexts, nullptr},
+    {"nl", "NL", kNlNLTexts, nullptr},
+    {"el", "GR", kElGRTexts, nullptr},
+    {"ru", "RU", kRuRUTexts, nullptr},
+    {"sv", "SE", kSvSETexts, nullptr},
+    {"tr", "TR", kTrTRTexts, nullptr},
+    {"ar", "SA", kArSATexts, nullptr},
 };
 } // namespace
 
@@ -444,7 +445,8 @@ std::vector<TextLanguageTable> TranslatedSystemCheckTables()
     {
         TextLanguageTable table{translation.language, translation.country, kSystemCheckTableId, {}};
         for (std::size_t i = 0; i < kSystemCheckTextCount; ++i)
-            table.entries.push_back({kSystemCheckTextIds[i], translation.texts[i]});
+            table.entries.push_back(
+                {kSystemCheckTextIds[i], translation.texts[i] != nullptr ? translation.texts[i] : translation.base[i]});
         tables.push_back(std::move(table));
     }
     return tables;
