@@ -137,8 +137,8 @@ const char* const kEsESTexts[kSystemCheckTextCount] = {
 
 const char* const kEsMXTexts[kSystemCheckTextCount] = {
     "Advertencia: \nTu computadora no cumple los requisitos mínimos del sistema para ejecutar este software. \nPor ello, podrían producirse errores durante su uso.",
-    "No se pueden aplicar la configuración porque las especificaciones de la tarjeta de video son insuficientes. ",
-    "No se pueden aplicar la configuración porque las especificaciones de la computadora son insuficientes. ",
+    "No se puede aplicar la configuración porque las especificaciones de la tarjeta de video son insuficientes. ",
+    "No se puede aplicar la configuración porque las especificaciones de la computadora son insuficientes. ",
     "Tu tarjeta de video no cumple las especificaciones necesarias.",
     "Este juego no se puede jugar en esta computadora.",
     nullptr,
