@@ -22,7 +22,7 @@ bool StartHidRawAccess(const hid::RawInputSettings& settings)
     if (g_thread != nullptr)
         return false;
     std::uint32_t flags = 0;
-    hid::StartDirectInput(settings.moduleInstance, settings.window);
+    hid::OpenDirectInput(settings.moduleInstance, settings.window);
     g_started = true;
     if (hid::RegisterRawInput(settings))
     {
