@@ -58,7 +58,7 @@ std::uint32_t SideOfPlayer(std::uint32_t player)
     return player > 10 ? 1 : 0;
 }
 
-math::Vector3 PositionOf(const Context& context, std::uint32_t player)
+math::Vector3 PositionValueOf(const Context& context, std::uint32_t player)
 {
     const mr::PlayerMove* move = context.GetPlayer(player);
     return move != nullptr ? move->position : math::Vector3();
@@ -133,7 +133,7 @@ std::int32_t CountWindow(const Context& context, const mr::AnalyzeInfo& analysis
     const mr::PitchDimensions& pitch = Pitch(context);
     const std::int32_t d = Direction(context, side);
     const float g0 = d > 0 ? 90.0f : 270.0f;
-    const math::Vector3 from = point != nullptr ? *point : PositionOf(context, player);
+    const math::Vector3 from = point != nullptr ? *point : PositionValueOf(context, player);
     float h;
     float distance;
     if (point != nullptr)
@@ -178,7 +178,7 @@ std::int32_t CountWindow(const Context& context, const mr::AnalyzeInfo& analysis
         float away;
         if (point != nullptr)
         {
-            const math::Vector3 at = PositionOf(context, i);
+            const math::Vector3 at = PositionValueOf(context, i);
             heading = math::AngleOfLine(from.x, from.z, at.x, at.z);
             away = math::DistanceXZ(from, at);
         }
@@ -234,7 +234,7 @@ std::int32_t AttackersInZone(const Context& context, const mr::AnalyzeInfo& anal
         return 0;
     const mr::PitchDimensions& pitch = Pitch(context);
     const float d = static_cast<float>(Direction(context, side));
-    const math::Vector3 reference = point != nullptr ? *point : PositionOf(context, player);
+    const math::Vector3 reference = point != nullptr ? *point : PositionValueOf(context, player);
     math::Vector3 centre{reference.x + 5.0f * d, reference.y, reference.z};
     float width = 35.0f;
     const float e = d * reference.x - (pitch.penaltyAreaLine - 9.0f);
@@ -250,7 +250,7 @@ std::int32_t AttackersInZone(const Context& context, const mr::AnalyzeInfo& anal
         const std::uint32_t i = side * 11 + slot;
         if (!context.IsPresent(i))
             continue;
-        const math::Vector3 at = PositionOf(context, i);
+        const math::Vector3 at = PositionValueOf(context, i);
         // The box's edges count as inside.
         if (i == player || (std::fabs(at.x - centre.x) <= 7.5f && std::fabs(at.z - centre.z) <= width / 2.0f))
             ++count;
@@ -462,7 +462,7 @@ void EvaluateLevels(const Context& context, mr::AnalyzeInfo& analysis)
         }
         if (!IsPlayer(h) || c < 4)
             return;
-        const math::Vector3 at = PositionOf(context, h);
+        const math::Vector3 at = PositionValueOf(context, h);
         const std::uint32_t side = sideValid ? static_cast<std::uint32_t>(s) : SideOfPlayer(h);
         tension.levelNow[SideOfPlayer(h)] =
             LevelOf(AttackersInZone(context, analysis, side, h, &at), DefendersInWindow(context, analysis, side, h, &at));
@@ -478,7 +478,7 @@ void EvaluateLevels(const Context& context, mr::AnalyzeInfo& analysis)
             const bool counted = support ? values.attackingCount[i] > 4 : values.attackingCount[i] >= 4;
             if (counted && IsPlayer(q))
             {
-                const math::Vector3 at = PositionOf(context, q);
+                const math::Vector3 at = PositionValueOf(context, q);
                 const std::int32_t k = (DefendersInWindow(context, analysis, i, q, &ball) +
                                         DefendersInWindow(context, analysis, i, q, &at)) /
                                        2;
@@ -650,7 +650,7 @@ void ChooseCurve(const Context& context, mr::AnalyzeInfo& analysis)
             // The run-up curve.
             const std::uint32_t side = static_cast<std::uint32_t>(s);
             const std::uint32_t keeper = Keeper(context);
-            const float x = static_cast<float>(Direction(context, side)) * PositionOf(context, keeper).x;
+            const float x = static_cast<float>(Direction(context, side)) * PositionValueOf(context, keeper).x;
             const float lr = Pitch(context).penaltyAreaLine - 5.0f;
             const float target = x > 0.0f && x < lr ? 20.0f + 20.0f * x / lr : (x >= lr ? 40.0f : 20.0f);
             tension.mode[side] = 0;
