@@ -128,7 +128,8 @@ ErrorCode EntityCreationTable::AllocateEntity(std::uint64_t fileAddress, std::ui
     {
         return ErrorCode(kSerializerOutOfMemory);
     }
-    const std::uint64_t address = fileAddress & 0xFFFFFFFFu;
+    // Binary files hold 32-bit addresses; XML files write the writing process's full addresses.
+    const std::uint64_t address = fileAddress;
     m_addresses.push_back(address);
     m_classes.push_back(info);
     m_memory.push_back(memory);

@@ -12,6 +12,7 @@
 #include "zeb/entity/File.h"
 #include "zeb/kernel/ErrorCode.h"
 #include "zeb/kernel/job/SharedObject.h"
+#include "zeb/kernel/xml/XmlDocument.h"
 #include "zeb/reflection/container/StringMap.h"
 #include "zeb/reflection/string/Path.h"
 
@@ -145,6 +146,19 @@ public:
     std::size_t GetRequestedFileCount() const { return m_files.size(); }
     double GetLongestWait() const { return m_longestWait; }
 
+    // ---- XML reads ----
+    void SetXmlRoot(XmlElement root) { m_xmlRoot = root; }
+    XmlElement GetXmlRoot() const { return m_xmlRoot; }
+    // Phase 1: allocates every entity element's entity; kSerializerXmlMissingProperty when a class
+    // property has no element (reading goes on). On a failure nothing allocated stays.
+    ErrorCode ReadXmlEntities();
+    // Phase 2: constructs every entity, reads its values and registers those read without failure.
+    ErrorCode ConstructXmlEntities();
+    // Reads the dynamic properties of a constructed row; registers the entity when they all read.
+    ErrorCode ConstructXmlEntity(std::size_t row);
+    // The four phases in turn: the first failing phase's code, else 0.
+    ErrorCode ReadXml();
+
     // The binary formatter a step-wise read uses; owned.
     void SetBinaryFormatter(std::unique_ptr<EntitySerializationFormatter> formatter);
     EntitySerializationFormatter* GetBinaryFormatter() const { return m_binaryFormatter.get(); }
@@ -158,6 +172,10 @@ private:
     std::vector<SharedPtr<EntityLoadCallback>> m_callbacks;
     double m_longestWait = 0.0;
     std::unique_ptr<EntitySerializationFormatter> m_binaryFormatter;
+    XmlElement m_xmlRoot;
+    std::vector<XmlElement> m_xmlElements; // in step with the creation table's rows
+    // Every entity constructed by this read, held until it ends: those not registered die with it.
+    std::vector<EntityPtr> m_constructed;
 };
 
 // The formats' common interface. Every operation gives an ErrorCode; negative is failure.
@@ -175,6 +193,15 @@ public:
     virtual ErrorCode Read() = 0;
     virtual ErrorCode Write() = 0;
     virtual ErrorCode ReadStep() = 0;
+    // A reading formatter for the file's format (binary or XML version 2), or null.
+    static EntitySerializationFormatter* Open(EntitySerializer& serializer, const Path& path);
+    // The same over a ReadWholeFile buffer (16-byte aligned, a zero byte after the data), which the
+    // formatter takes over; it is freed when no formatter is made.
+    static EntitySerializationFormatter* OpenBytes(EntitySerializer& serializer, const Path& path,
+                                                   std::uint8_t* bytes, std::size_t size);
+    // A writing formatter; null for a format this build cannot write.
+    static EntitySerializationFormatter* MakeWriter(EntitySerializer& serializer, const Path& path, bool binary);
+
     // The bytes to read; with ownership they are a ReadWholeFile buffer, freed with the formatter.
     virtual ErrorCode SetSource(const std::uint8_t* bytes, std::size_t size, bool takeOwnership);
     virtual ErrorCode CheckUpdate(bool force);
@@ -223,6 +250,17 @@ public:
     ErrorCode CollectEntities(Entity& root, EntitySerializerFilter* filter = nullptr);
     // 0 when appended; -1 when listed already or its class cannot be load-created.
     std::int32_t AddEntity(Entity& entity);
+
+    // Writes the listed entities to the file.
+    ErrorCode Save(const Path& path, bool binary);
+    // Reads the file's entities into the list (cleared first); kSerializerNoFormatter when the file
+    // is unreadable or of no known format.
+    ErrorCode Load(const Path& path);
+    // Follows the file's data set references; kSerializerReferenceCycle when one leads back to a
+    // path on the stack.
+    ErrorCode CheckReferences(const Path& path, std::vector<Path>& stack);
+    // Load from bytes already in memory (a ReadWholeFile buffer, taken over).
+    ErrorCode LoadBytes(const Path& path, std::uint8_t* bytes, std::size_t size);
 
     bool IsIdle() const { return m_state == kIdle; }
     State GetState() const { return m_state; }

@@ -213,10 +213,10 @@ TEST_F(EntitySerializerTest, CreationTableAllocatesReservesAndRollsBack)
               ErrorCode(kSerializerXmlStructure));
     ASSERT_EQ(table.AllocateEntity(0xABCD00001000ull, nodeHash), kSuccess);
     ASSERT_EQ(table.GetCount(), 1u);
-    EXPECT_EQ(table.GetAddress(0), 0x1000u); // only the low word of a file address is kept
-    EXPECT_EQ(context.GetLoadContext().FindEntity(0x1000), table.GetMemory(0));
+    EXPECT_EQ(table.GetAddress(0), 0xABCD00001000ull);
+    EXPECT_EQ(context.GetLoadContext().FindEntity(0xABCD00001000ull), table.GetMemory(0));
     EXPECT_EQ(context.GetLoadContext().FindHandle(table.GetMemory(0)), table.GetHandle(0).GetHandler());
-    EXPECT_EQ(context.GetLoadContext().FindWrittenHandle(0x1000), table.GetHandle(0).GetHandler());
+    EXPECT_EQ(context.GetLoadContext().FindWrittenHandle(0xABCD00001000ull), table.GetHandle(0).GetHandler());
 
     // Constructed in place, the entity takes the reserved handle and is listed.
     Entity* entity = SerNode::ClassInfo().GetLoadCreateFunc()->Create(table.GetMemory(0), &context.GetLoadContext());
