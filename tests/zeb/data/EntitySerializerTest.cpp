@@ -169,6 +169,9 @@ TEST_F(EntitySerializerTest, CollectsDepthFirstOnceThroughEveryContainerKind)
     EXPECT_EQ(serializer->AddEntity(*root), -1);
     EXPECT_TRUE(serializer->IsIdle());
     EXPECT_TRUE(serializer->GetFormatterPath().IsEmpty());
+    // The cycles would keep the entities alive.
+    a->single.Reset(nullptr);
+    c->single.Reset(nullptr);
 }
 
 TEST_F(EntitySerializerTest, DynamicEntityPointersAreFollowedExceptLists)
