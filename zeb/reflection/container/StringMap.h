@@ -496,4 +496,7 @@ private:
 };
 
 static_assert(sizeof(StringMap<int>) == 48, "StringMap storage is 48 bytes");
+// The storage of a StringMap property's values: the map itself, whose fields are laid out as the
+// storage is (count, capacity, head, tail, free, buckets, nodes, values).
+template <class T> using StringMapStorage = StringMap<T>;
 } // namespace zeb
