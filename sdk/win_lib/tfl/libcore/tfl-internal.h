@@ -727,7 +727,16 @@ void tfl_layer_emanager_free(void* record);
 /* ---- Constant strings (ids of the player's built-in texts) -------------------------------- */
 
 void tfl_string_def_init(void);
+/* The text of an id; ids below 256 and ids no group holds (reported) give "unknown". */
 const char* tfl_string_def_get(uint16_t id);
+const char* tfl_string_def_unknown_text(void);
+const char* tfl_string_def_root_text(void);
+const char* tfl_string_def_parent_text(void);
+int tfl_string_def_is_event_name(uint32_t id);
+int tfl_string_def_is_global_function(uint32_t id);
+int tfl_string_def_is_class_name(uint32_t id);
+/* The id of a name, 0 when none: "_" names of up to 15 characters first among the movie-clip
+   property names ignoring case, then every other text exactly. */
 uint16_t tfl_const_string_id(const char* name);
 /* kind 0 any, 2 the ActionScript 1/2 libraries, 3 the ActionScript 3 libraries. */
 int tfl_string_def_is_library_name(const char* name, uint16_t id, int32_t kind);
