@@ -1,0 +1,163 @@
+/* The script value record both interpreters, the built-in classes and the host interface share: a
+   type code, a subtype (object type, constant string id or NaN serial) and a payload. A value owns
+   at most one thing: the heap block of an s64, double or string, or one counted reference of an
+   object value. */
+#ifndef TFL_VARIANT_H
+#define TFL_VARIANT_H
+
+#include "sdk/win_lib/tfl/libcore/tfl-internal.h"
+
+OZV_EXTERN_C_BEGIN
+
+enum
+{
+    TFL_VARIANT_UNDEFINED = 0,
+    TFL_VARIANT_NAN = 1,
+    TFL_VARIANT_BOOLEAN = 2,
+    TFL_VARIANT_INTEGER = 3,
+    TFL_VARIANT_S64 = 4,
+    TFL_VARIANT_FLOAT = 5,
+    TFL_VARIANT_DOUBLE = 6,
+    TFL_VARIANT_STRING = 7,
+    TFL_VARIANT_POINTER = 8,
+    TFL_VARIANT_OBJECT = 9,
+    TFL_VARIANT_INFINITY = 10,
+    TFL_VARIANT_CONST_STRING = 11,
+    TFL_VARIANT_BUILT_IN_FUNCTION = 12,
+    TFL_VARIANT_ACTIVATION = 13,
+    TFL_VARIANT_CATCH = 14,
+    TFL_VARIANT_INT = 15,
+    TFL_VARIANT_UINT = 16,
+    TFL_VARIANT_CLASS_BASE = 17,
+    TFL_VARIANT_ARRAY_INDEX = 18,
+    TFL_VARIANT_TYPE_COUNT = 19
+};
+
+/* Type codes whose payload is a heap block the value owns (s64, double, string). */
+#define TFL_VARIANT_OWNS_BLOCK_MASK 0xD0u
+
+/* Object types of pointer and object values (a few the value model itself names). */
+enum
+{
+    TFL_OBJ_NONE = 0,
+    TFL_OBJ_TEXT = 1,
+    TFL_OBJ_RECT = 2,
+    TFL_OBJ_SHAPE = 3,
+    TFL_OBJ_DRAG = 4,
+    TFL_OBJ_MATRIX = 5,
+    TFL_OBJ_POINT = 6,
+    TFL_OBJ_GETTER_SETTER = 7,
+    TFL_OBJ_FUNCTION_WITH_PROTOTYPE = 8,
+    TFL_OBJ_COLOR_TRANSFORM = 9,
+    TFL_OBJ_EVENT_LISTENER_LIST = 10,
+    TFL_OBJ_ABC_GETTER_SETTER = 11,
+    TFL_OBJ_MATRIX44 = 12,
+    TFL_OBJ_POINT4 = 13,
+    TFL_OBJ_PERSPECTIVE = 14,
+    TFL_OBJ_EDIT_TEXT = 17,
+    TFL_OBJ_ACTION_STACK = 18,
+    TFL_OBJ_UNNAMED_NATIVE = 26,
+    TFL_OBJ_STRING = 44,
+    TFL_OBJ_BOOLEAN = 45,
+    TFL_OBJ_NUMBER = 46,
+    TFL_OBJ_FUNCTION = 47,
+    TFL_OBJ_AS3_CLASS = 74,
+    TFL_OBJ_CLOSURE = 78,
+    TFL_OBJ_REGEXP = 126,
+    TFL_OBJ_CLASS_FIRST = 193,
+    TFL_OBJ_VECTOR_CLASS = 230,
+    TFL_OBJ_CLASS_LAST = 358,
+    TFL_OBJ_SINGLETON_FIRST = 359,
+    TFL_OBJ_PACKAGE_FIRST = 368,
+    TFL_OBJ_LAST = 371
+};
+
+/* The difference between an instance's object type and its class id. */
+#define TFL_INSTANCE_CLASS_OFFSET 166
+#define TFL_CONST_EMPTY 595
+
+typedef struct tfl_variant
+{
+    int16_t type;
+    int16_t subtype;
+    union
+    {
+        uint32_t u;
+        int32_t i;
+        float f;
+        uint8_t b;
+        void* p;
+        const char* text;
+        char* string;
+        int64_t* s64;
+        double* d;
+    } value;
+} tfl_variant;
+
+/* The common head of objects with a counted release: references beyond the first. */
+typedef struct tfl_counted_object
+{
+    int16_t object_type;
+    int16_t ref_count;
+} tfl_counted_object;
+
+/* A text and its constant-string id (0 when it has none). */
+typedef struct tfl_string_ref
+{
+    const char* text;
+    uint16_t id;
+} tfl_string_ref;
+
+static inline void tfl_variant_init(tfl_variant* v)
+{
+    if (v == NULL)
+        tfl_assert_fail("libcore/tfl-variant", __LINE__, "tfl_variant_init");
+    v->type = TFL_VARIANT_UNDEFINED;
+    v->subtype = 0;
+    v->value.p = NULL;
+}
+
+void tfl_variant_free(tfl_variant* v);
+/* Releases what the value owns without clearing it; 0, or -1 for a type code it does not know. */
+int32_t tfl_variant_release(tfl_variant* v);
+uint16_t tfl_variant_next_nan_serial(void);
+void tfl_variant_set_nan(tfl_variant* v);
+void tfl_variant_set_s64(tfl_variant* v, int64_t number);
+void tfl_variant_set_float(tfl_variant* v, float number);
+void tfl_variant_set_double(tfl_variant* v, double number);
+void tfl_variant_set_string(tfl_variant* v, const char* text);
+void tfl_variant_set_string_aligned(tfl_variant* v, const char* padded);
+void tfl_variant_set_string_ref(tfl_variant* v, char* heap_padded);
+void tfl_variant_set_const_string(tfl_variant* v, uint16_t id, const char* text);
+void tfl_variant_set_const_string_ref(tfl_variant* v, const tfl_string_ref* ref);
+/* The immediate stores, each releasing the previous content first. */
+void tfl_variant_set_undefined(tfl_variant* v);
+void tfl_variant_set_null(tfl_variant* v);
+void tfl_variant_set_boolean(tfl_variant* v, int on);
+void tfl_variant_set_integer(tfl_variant* v, int32_t number);
+void tfl_variant_set_int(tfl_variant* v, int32_t number);
+void tfl_variant_set_uint(tfl_variant* v, uint32_t number);
+void tfl_variant_set_infinity(tfl_variant* v, int32_t sign);
+void tfl_variant_set_pointer(tfl_variant* v, int16_t object_type, void* object);
+/* Takes over one reference the caller holds. */
+void tfl_variant_set_object(tfl_variant* v, int16_t object_type, void* object);
+
+/* What a pointer or object value's pointer leads to: 2 a play work, 1 another native record,
+   3 anything else (0 outside the object types). */
+int32_t tfl_variant_object_kind(int32_t object_type);
+/* Releases an object by its object type; 1 when the value should then free the object's block. */
+int tfl_variant_release_object(int16_t object_type, void* object);
+
+/* Releases of object types owned by parts not built yet (the seam says once what it does not do). */
+void tfl_text_record_release(void* record);
+void tfl_text_record_copy(void* out, const void* record);
+void tfl_getter_setter_release(void* record, int as3);
+void tfl_action_stack_release(void* record);
+void tfl_edit_text_release(void* record);
+void tfl_closure_release(void* record);
+/* -6 after dropping one of several references, 0 when the last went and the contents were released. */
+int32_t tfl_counted_object_release(int16_t object_type, void* object);
+
+OZV_EXTERN_C_END
+
+#endif
