@@ -167,6 +167,8 @@ void tfl_play_work_move_drag(tfl_play_work* drag);
 void tfl_play_work_pending_member_apply(tfl_play_work* work);
 /* Name as text for messages and parameters. */
 const char* tfl_play_work_name_text(const tfl_play_work* work, char* buffer, int32_t size);
+/* The dotted path of a display object from its root ("_level0.a.b"), cut to size. */
+const char* tfl_play_work_path(const tfl_play_work* work, char* buffer, int32_t size);
 /* Name key of a word-padded name: first character, length, 16-bit hash. */
 uint32_t tfl_name_key(const char* padded);
 uint32_t tfl_play_work_key(const tfl_play_work* work);
@@ -246,6 +248,9 @@ void tfl_bitmap_pool_init(void);
 void tfl_bitmap_pool_destroy(void);
 
 /* Interpreters and services. */
+struct tfl_variant;
+/* Calls an object's member by constant-string id with no arguments; 0 on success. */
+int32_t tfl_object_call_member(void* object, void* context, uint16_t member_id, struct tfl_variant* result, int as3);
 void tfl_interp_init(void);
 int32_t tfl_vud_dummy_key_init(void);
 uint32_t tfl_vud_dummy_key(void);

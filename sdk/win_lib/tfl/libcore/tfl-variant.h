@@ -158,6 +158,72 @@ void tfl_closure_release(void* record);
 /* -6 after dropping one of several references, 0 when the last went and the contents were released. */
 int32_t tfl_counted_object_release(int16_t object_type, void* object);
 
+/* ---- Numbers ------------------------------------------------------------------------------ */
+
+/* The player's NaN patterns: the only stored floats and doubles the conversions take as NaN. */
+#define TFL_NAN_BITS_F 0x7FC00000u
+#define TFL_NAN_BITS_D 0x7FF8000000000000ull
+
+/* 0 not an integer text, 1 an integer text, 2 one with a leading zero. */
+int tfl_string_is_integer(const char* text);
+int tfl_string_is_number(const char* text, int allow_exponent_minus);
+float tfl_nan_f(void);
+double tfl_nan_d(void);
+int32_t tfl_variant_to_integer(const tfl_variant* v);
+int64_t tfl_variant_to_s64(const tfl_variant* v);
+float tfl_variant_to_f(const tfl_variant* v);
+double tfl_variant_to_double(const tfl_variant* v);
+int32_t tfl_variant_numeric_type(const tfl_variant* v);
+int32_t tfl_variant_sign(const tfl_variant* v);
+int tfl_variant_is_number_type(const tfl_variant* v);
+int tfl_variant_is_integral(const tfl_variant* v, int32_t generation);
+int tfl_variant_is_numeric(const tfl_variant* v, int32_t generation);
+void tfl_variant_to_number(tfl_variant* dst, const tfl_variant* src, int32_t generation);
+void tfl_variant_set_number_from_text(tfl_variant* dst, const char* text, int32_t generation);
+/* Diagnostic names in a ring of eight 64-byte buffers (valid until the ring comes round). */
+const char* tfl_variant_debug_name(const tfl_variant* v);
+const char* tfl_variant_type_name(int32_t type, int32_t subtype);
+const char* tfl_object_debug_name(const void* play_work);
+/* The display name of a type code 0..18, null for others. */
+const char* tfl_variant_display_name(int32_t type);
+
+/* Instances of String, Boolean and Number (the classes' part): their primitive values. */
+void* tfl_primitive_object_new(int16_t object_type, const tfl_variant* value);
+const tfl_variant* tfl_number_object_value(void* object);
+const char* tfl_string_object_value(void* object);
+int tfl_boolean_object_value(void* object);
+
+/* ---- Class data --------------------------------------------------------------------------- */
+
+/* kind 2 or 3: that generation's name id; 0: generation 3's, else generation 2's (warned when none). */
+uint16_t tfl_class_data_name_of_class(int32_t id, int32_t kind);
+/* The name id for a generation without warnings; 0 when it has none. */
+uint16_t tfl_class_data_name_id(int32_t id, int32_t generation);
+int32_t tfl_class_data_class_of_name(uint32_t name_id, int qualified);
+int32_t tfl_class_data_super_class(int32_t id, int32_t generation);
+int tfl_class_data_is_subclass(int32_t ancestor, int32_t id, int32_t generation);
+uint16_t tfl_class_data_package_of(int32_t id);
+/* Bits 1 MovieClip, 2 Sprite, 4 containers, 8 interactive, 16 display objects. */
+uint32_t tfl_class_data_flags(int32_t object_type, uint32_t mask);
+/* The text id an Event constant name stands for, or -4 for a name that is no such constant. */
+int32_t tfl_event_constant_text_id(uint16_t name_id);
+
+/* ---- Texts -------------------------------------------------------------------------------- */
+
+enum
+{
+    TFL_TO_STRING_ALLOW_ALLOC = 0x1,
+    TFL_TO_STRING_WARN_TRUNCATE = 0x2,
+    TFL_TO_STRING_LOCALE = 0x4,
+    TFL_TO_STRING_AS_METHOD = 0x8
+};
+
+void tfl_variant_fixed_strings_init(void);
+/* The padded text of a value: the buffer (cut to size), or a heap text the caller frees (no buffer,
+   or with TFL_TO_STRING_ALLOW_ALLOC one that does not fit); null without a buffer and a text. */
+char* tfl_variant_to_string(const tfl_variant* v, void* context, int32_t generation, char* buffer, int32_t size,
+                            uint32_t flags);
+
 OZV_EXTERN_C_END
 
 #endif

@@ -65,3 +65,18 @@ void tfl_script_blocks_release(tfl_data* ctx)
 {
     ctx->script_blocks = NULL;
 }
+
+int32_t tfl_object_call_member(void* object, void* context, uint16_t member_id, struct tfl_variant* result, int as3)
+{
+    static int said;
+    (void)object;
+    (void)context;
+    (void)member_id;
+    (void)result;
+    if (!said)
+    {
+        said = 1;
+        tfl_log_info("tfl-interp", "%s interpreter is not built: script member calls fail", as3 ? "ABC" : "action");
+    }
+    return -1;
+}

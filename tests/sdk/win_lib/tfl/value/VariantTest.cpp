@@ -95,7 +95,9 @@ TEST_F(Variant, FloatPatterns)
         tfl_variant_set_float(&v, f);
         EXPECT_EQ(v.type, c.type) << std::hex << c.bits;
         if (c.type != TFL_VARIANT_NAN)
+        {
             EXPECT_EQ(v.value.i, c.value);
+        }
         tfl_variant_free(&v);
     }
 }
