@@ -192,6 +192,8 @@ void* tfl_primitive_object_new(int16_t object_type, const tfl_variant* value);
 const tfl_variant* tfl_number_object_value(void* object);
 const char* tfl_string_object_value(void* object);
 int tfl_boolean_object_value(void* object);
+/* The String instance's toString (member 1152); -1 for any other object or member. */
+int32_t tfl_primitive_object_call_member(void* object, uint16_t member_id, tfl_variant* result);
 
 /* ---- Class data --------------------------------------------------------------------------- */
 
@@ -223,6 +225,41 @@ void tfl_variant_fixed_strings_init(void);
    or with TFL_TO_STRING_ALLOW_ALLOC one that does not fit); null without a buffer and a text. */
 char* tfl_variant_to_string(const tfl_variant* v, void* context, int32_t generation, char* buffer, int32_t size,
                             uint32_t flags);
+
+/* ---- Arithmetic and comparison ------------------------------------------------------------ */
+
+enum
+{
+    TFL_CALC_ADD = 1,
+    TFL_CALC_SUB = 2,
+    TFL_CALC_MUL = 3,
+    TFL_CALC_DIV = 4,
+    TFL_CALC_MOD = 5
+};
+
+/* A copy whose owned blocks are duplicated; an object value is held as a pointer. */
+void tfl_variant_copy_clone(tfl_variant* dst, const tfl_variant* src);
+void tfl_variant_calc(tfl_variant* result, const tfl_variant* left, const tfl_variant* right, int32_t op);
+/* The script +: joins texts when either operand is a text, else adds. */
+void tfl_variant_calc2(tfl_variant* result, const tfl_variant* left, const tfl_variant* right, int32_t generation,
+                       int32_t op, void* context);
+
+enum
+{
+    TFL_CMP_EQUALS = 0,
+    TFL_CMP_STRICT_EQUALS = 1,
+    TFL_CMP_LESS = 2,
+    TFL_CMP_LESS_EQUALS = 3,
+    TFL_CMP_GREATER = 4,
+    TFL_CMP_GREATER_EQUALS = 5,
+    TFL_CMP_NUMBER_EQUALS = 6
+};
+
+/* Writes an ordering number; returns 0, or -18 when a relational kind finds no ordering. */
+int32_t tfl_variant_compare(int32_t* ordering, const tfl_variant* left, const tfl_variant* right, int32_t kind,
+                            int32_t generation);
+int tfl_variant_strict_equals(const tfl_variant* left, const tfl_variant* right, int32_t generation);
+int32_t tfl_variant_compare_double(const tfl_variant* left, const tfl_variant* right);
 
 OZV_EXTERN_C_END
 

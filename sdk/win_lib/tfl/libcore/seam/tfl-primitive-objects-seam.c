@@ -89,3 +89,11 @@ int tfl_boolean_object_value(void* object)
     const tfl_variant* v = primitive(object);
     return v != NULL && v->type == TFL_VARIANT_BOOLEAN && v->value.b != 0;
 }
+
+int32_t tfl_primitive_object_call_member(void* object, uint16_t member_id, tfl_variant* result)
+{
+    if (object == NULL || member_id != 1152 || ((tfl_play_work*)object)->type != TFL_OBJ_STRING)
+        return -1;
+    tfl_variant_set_string(result, tfl_string_object_value(object));
+    return 0;
+}
