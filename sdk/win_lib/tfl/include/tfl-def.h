@@ -249,6 +249,29 @@ int32_t tfl_mc_load_stream(tfl_mc_id clip, uint32_t stream_id);
 int32_t tfl_mc_attach_movie(tfl_mc_id clip, const char* export_name);
 int32_t tfl_mc_attach_bitmap(tfl_mc_id clip, const char* bitmap_name, int32_t fit);
 
+/* Timeline control: the operation code, then a frame (uint32_t) or a label text where it takes one.
+   Frames count from 0. */
+enum
+{
+    TFL_MC_OP_PLAY = 0xF00,
+    TFL_MC_OP_STOP = 0xF01,
+    TFL_MC_OP_GOTO_PLAY = 0xF02,
+    TFL_MC_OP_GOTO_PLAY_LABEL = 0xF03,
+    TFL_MC_OP_GOTO_STOP = 0xF04,
+    TFL_MC_OP_GOTO_STOP_LABEL = 0xF05,
+    TFL_MC_OP_NEXT_FRAME = 0xF06,
+    TFL_MC_OP_PREV_FRAME = 0xF07,
+    TFL_MC_OP_DEEP_GOTO_PLAY = 0xF08,
+    TFL_MC_OP_DEEP_GOTO_PLAY_LABEL = 0xF09,
+    TFL_MC_OP_DEEP_GOTO_STOP = 0xF0A,
+    TFL_MC_OP_DEEP_GOTO_STOP_LABEL = 0xF0B,
+    TFL_MC_OP_DEEP_PLAY = 0xF0C,
+    TFL_MC_OP_DEEP_STOP = 0xF0D,
+    TFL_MC_OP_NEXT_FRAME_DEEP = 0xF0E,
+    TFL_MC_OP_PREV_FRAME_DEEP = 0xF0F
+};
+int32_t tfl_mc_op(tfl_mc_id clip, int32_t op, ...);
+
 /* Geometry and colour records. */
 typedef struct tfl_point
 {

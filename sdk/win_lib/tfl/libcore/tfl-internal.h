@@ -802,6 +802,30 @@ int32_t tfl_utf8_last_index_of(int32_t* result, const char* text, const char* pa
 int32_t tfl_utf8_change_case(const char* src, char* dst, int32_t size, uint8_t upper);
 int tfl_utf8_is_xml_name(const char* text);
 
+/* ---- Frame labels and export names -------------------------------------------------------- */
+
+typedef struct tfl_label_result
+{
+    const char* name;
+    uint16_t id;
+    uint8_t reserved;
+} tfl_label_result;
+
+const char* tfl_get_tag_name_by_index(const tfl_data* ctx, int32_t index);
+int32_t tfl_find_label_frame(int32_t* frame, const tfl_data* ctx, const tfl_tag_table* table, const char* name,
+                             int32_t first, int32_t count);
+int32_t tfl_find_script_label_frame(int32_t* frame, const tfl_data* ctx, const tfl_tag_table* table,
+                                    const char* name, int32_t first, int32_t count);
+/* Labels by index count in frame order. */
+int32_t tfl_get_label_by_index(const char** name, int32_t* frame, tfl_data* ctx, const tfl_tag_table* table,
+                               int32_t index);
+int32_t tfl_get_script_label_by_index(const char** name, int32_t* frame, tfl_data* ctx, const tfl_tag_table* table,
+                                      int32_t index);
+int32_t tfl_get_label_at_frame(const tfl_data* ctx, const tfl_tag_table* table, int32_t frame, tfl_label_result* out);
+int32_t tfl_get_label_at_frame_sorted(const tfl_data* ctx, const tfl_tag_table* table, int32_t frame,
+                                      tfl_label_result* out);
+int32_t tfl_get_frame_label(const tfl_data* ctx, const tfl_tag_table* table, int32_t frame, tfl_label_result* out);
+
 OZV_EXTERN_C_END
 
 #endif

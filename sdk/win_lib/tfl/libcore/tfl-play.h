@@ -45,6 +45,7 @@ enum
 {
     TFL_PW2_HOLD_AT_END = 0x1,
     TFL_PW2_PLAY_ONCE = 0x2,
+    TFL_PW2_ONE_FRAME = 0x20, /* a deep go-to leaves this single-frame clip alone */
     TFL_PW2_FORCE_LOOP = 0x100,
     TFL_PW2_OFF_LIST = 0x80,
     TFL_PW2_COLOR = 0x8000000,
@@ -123,6 +124,24 @@ typedef struct tfl_play_work
     void* cameras;
     uint32_t name_owned; /* the name text is a heap copy */
 } tfl_play_work;
+
+/* The access frame of the host's movie-clip calls: the clip's layer and stream made current, the
+   previous ones put back on leaving. */
+typedef struct tfl_access_frame
+{
+    uint32_t stream;
+    uint32_t layer;
+} tfl_access_frame;
+void tfl_access_enter(tfl_access_frame* f, uint32_t layer_id);
+void tfl_access_leave(const tfl_access_frame* f);
+/* A clip named "vud_dummy" (by name key and text). */
+int tfl_access_is_wrapper(const tfl_play_work* w);
+
+/* Timeline control shared by the host's operations and parameters. */
+void tfl_mc_deep_play(tfl_play_work* clip, int play);
+void tfl_mc_deep_goto(tfl_play_work* clip, int32_t frame);
+tfl_play_work* tfl_mc_label_target(tfl_play_work* clip);
+int32_t tfl_mc_find_label(tfl_play_work* clip, const char* label, int32_t* frame, const char* caller);
 
 /* ---- Display list and timeline ---- */
 
