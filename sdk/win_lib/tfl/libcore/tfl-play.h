@@ -22,6 +22,7 @@ typedef struct tfl_play_slot
 enum
 {
     TFL_PW_STOPPED = 0x1,
+    TFL_PW_UPDATE_DISABLED = 0x200, /* the frame update skips the clip */
     TFL_PW_DYNAMIC = 0x2,
     TFL_PW_REMOVED = 0x4,
     TFL_PW_REMOVED2 = 0x8,
@@ -38,6 +39,15 @@ enum
     TFL_PW_HOST_SHAPE = 0x10000000,
     TFL_PW_AS3 = 0x20000000,
     TFL_PW_SPRITE = 0x40000000
+};
+
+/* Change marks for the renderer in the work flags, set by the host's transform writes. */
+enum
+{
+    TFL_PW_MARK_POSITION = 0x100,
+    TFL_PW_MARK_SCALE = 0x200,
+    TFL_PW_MARK_ROTATION = 0x400,
+    TFL_PW_MARK_COLOR = 0x800
 };
 
 /* The second flag word: the switches the host sets through clip parameters. */
