@@ -101,11 +101,13 @@ typedef struct tfl_counted_object
     int16_t ref_count;
 } tfl_counted_object;
 
-/* A text and its constant-string id (0 when it has none). */
+/* A text and its constant-string id: 0 for any other text, 1 for a text made for the receiver to
+   take over; a null text with an id stands for that constant string. */
 typedef struct tfl_string_ref
 {
     const char* text;
     uint16_t id;
+    uint8_t flag;
 } tfl_string_ref;
 
 static inline void tfl_variant_init(tfl_variant* v)
@@ -260,6 +262,20 @@ int32_t tfl_variant_compare(int32_t* ordering, const tfl_variant* left, const tf
                             int32_t generation);
 int tfl_variant_strict_equals(const tfl_variant* left, const tfl_variant* right, int32_t generation);
 int32_t tfl_variant_compare_double(const tfl_variant* left, const tfl_variant* right);
+
+/* ---- Truth values and text access -------------------------------------------------------- */
+
+int tfl_variant_to_boolean(const tfl_variant* v);
+int32_t tfl_variant_to_int_rounded(const tfl_variant* v);
+const char* tfl_variant_get_text(const tfl_variant* v);
+void tfl_variant_get_string_ref(const tfl_variant* v, tfl_string_ref* ref);
+void tfl_variant_to_string_ref(const tfl_variant* v, int32_t generation, tfl_string_ref* ref, char* buffer,
+                               int32_t size);
+/* As above; a text too long for the buffer goes to a new heap block the caller frees. */
+void tfl_variant_to_string_ref_alloc(const tfl_variant* v, int32_t generation, tfl_string_ref* ref, char* buffer,
+                                     int32_t size);
+char* tfl_variant_to_string_with_radix(const tfl_variant* v, char* buffer, int32_t size, int32_t radix);
+int32_t tfl_variant_object_string(const tfl_variant* v, char* buffer, int32_t size);
 
 OZV_EXTERN_C_END
 

@@ -121,7 +121,7 @@ TEST_F(Variant, ConstStrings)
     tfl_variant v;
     tfl_variant_init(&v);
     tfl_variant_set_string(&v, "freed by the store");
-    tfl_string_ref ref{tfl_string_def_get(1089), 1089};
+    tfl_string_ref ref{tfl_string_def_get(1089), 1089, 0};
     tfl_variant_set_const_string_ref(&v, &ref);
     EXPECT_EQ(v.type, TFL_VARIANT_CONST_STRING);
     EXPECT_EQ(v.subtype, 1089);
