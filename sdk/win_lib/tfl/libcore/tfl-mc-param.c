@@ -179,6 +179,75 @@ static int32_t label_count(tfl_play_work* w, int script)
     return count > 0 ? count : 0;
 }
 
+static int is_as3_clip(const tfl_play_work* w)
+{
+    return (w->flags & TFL_PW_AS3) != 0;
+}
+
+/* ActionScript 2 script depths are stored with 16384 added; an ActionScript 3 depth is the index
+   among the parent's children. */
+static int32_t get_depth(tfl_play_work* w, int32_t* out)
+{
+    if (!is_as3_clip(w))
+    {
+        *out = w->depth - TFL_DEPTH_SCRIPT_BASE;
+        return 0;
+    }
+    if (w->parent == NULL)
+    {
+        tfl_report_error(MODULE, "%s unknown parent[%s]", "tfl_mc_get_depth", "null");
+        return 0;
+    }
+    int32_t index = 0;
+    for (const tfl_play_work* c = w->parent->first_child; c != NULL && c != w; c = c->next_sibling)
+        ++index;
+    *out = index;
+    return 0;
+}
+
+static int32_t set_depth(tfl_play_work* w, int32_t depth)
+{
+    if (is_as3_clip(w))
+    {
+        /* Moving a child to an index is the display containers' part. */
+        tfl_report_warning(MODULE, "%s %s[%#x] is not supported now.", "tfl_mc_set_depth", "mode",
+                           (unsigned)TFL_MC_PARAM_DEPTH);
+        return TFL_ERR_UNSUPPORTED;
+    }
+    int32_t stored = depth + TFL_DEPTH_SCRIPT_BASE;
+    tfl_play_work* other = tfl_play_work_find_child_by_depth(w->parent, stored);
+    if (other == w)
+        return 0;
+    int32_t old = w->depth;
+    tfl_play_work_set_depth(w, stored);
+    w->flags |= TFL_PW_PROGRAM_TRANSFORM;
+    if (other != NULL)
+    {
+        tfl_play_work_set_depth(other, old);
+        other->flags |= TFL_PW_PROGRAM_TRANSFORM;
+    }
+    return 0;
+}
+
+static int32_t get_name(tfl_play_work* w, va_list* args)
+{
+    char* buffer = va_arg(*args, char*);
+    int32_t size = va_arg(*args, int32_t);
+    if (buffer == NULL || size <= 0)
+        return TFL_ERR_NO_OUTPUT;
+    char number[32];
+    const char* name = tfl_play_work_name_text(w, number, sizeof number);
+    int32_t n = (int32_t)strlen(name);
+    if (n >= size)
+    {
+        memcpy(buffer, name, (size_t)(size - 1));
+        buffer[size - 1] = 0;
+        return size;
+    }
+    memcpy(buffer, name, (size_t)n + 1);
+    return n;
+}
+
 /* Reads; the out pointer is checked by the caller for the codes that have one. */
 static int32_t get_param(tfl_play_work* w, int32_t code, va_list* args)
 {
@@ -192,6 +261,8 @@ static int32_t get_param(tfl_play_work* w, int32_t code, va_list* args)
         return label_by_index(w, args, 0, "pw_get_label_name");
     case TFL_MC_PARAM_SCRIPT_LABEL:
         return label_by_index(w, args, 1, "pw_get_script_label_name");
+    case TFL_MC_PARAM_NAME:
+        return get_name(w, args);
     default:
         break;
     }
@@ -223,6 +294,8 @@ static int32_t get_param(tfl_play_work* w, int32_t code, va_list* args)
     case TFL_MC_PARAM_BLEND_MODE:
         *n = w->blend_mode;
         return 0;
+    case TFL_MC_PARAM_DEPTH:
+        return get_depth(w, n);
     case TFL_MC_PARAM_VISIBLE:
         *b = (w->flags & TFL_PW_HIDDEN) == 0;
         return 0;
@@ -351,6 +424,16 @@ static int32_t set_param(tfl_play_work* w, int32_t code, va_list* args)
     case TFL_MC_PARAM_BLEND_MODE:
         w->blend_mode = (uint8_t)va_arg(*args, int32_t);
         return 0;
+    case TFL_MC_PARAM_DEPTH:
+        return set_depth(w, va_arg(*args, int32_t));
+    case TFL_MC_PARAM_NAME:
+    {
+        const char* name = va_arg(*args, const char*);
+        if (name == NULL)
+            return TFL_ERR_NO_OUTPUT;
+        tfl_play_work_set_name(w, name, 1);
+        return 0;
+    }
     case TFL_MC_PARAM_VISIBLE:
         set_flag(&w->flags, TFL_PW_HIDDEN, va_arg(*args, int32_t) == 0);
         return 0;
@@ -447,7 +530,10 @@ static uint8_t abilities(int32_t code)
     case TFL_MC_PARAM_VISIBLE:
     case TFL_MC_PARAM_UPDATE_ENABLED:
     case TFL_MC_PARAM_PIVOT:
+    case TFL_MC_PARAM_DEPTH:
         return GET | SET | COPY;
+    case TFL_MC_PARAM_NAME:
+        return GET | SET;
     case TFL_MC_PARAM_GLOBAL_POSITION:
     case TFL_MC_PARAM_MATRIX:
     case TFL_MC_PARAM_GLOBAL_MATRIX:
@@ -527,11 +613,23 @@ int32_t tfl_mc_copy_param(tfl_mc_id dst_id, tfl_mc_id src_id, int32_t code)
     tfl_play_work* src = tfl_mc_from_id(src_id, NULL);
     if (dst == NULL || src == NULL)
         return TFL_ERR_NOT_FOUND;
+    if (code == TFL_MC_PARAM_DEPTH && dst->parent == src->parent)
+    {
+        tfl_report_warning(MODULE, "%s two mc have same parent.", "tfl_mc_copy_param");
+        return -18;
+    }
     tfl_access_frame f;
     tfl_access_enter(&f, src->layer_id);
+    int32_t depth = 0;
+    if (code == TFL_MC_PARAM_DEPTH)
+        get_depth(src, &depth);
     tfl_set_current_layer_and_stream(dst->layer_id);
+    int32_t result = 0;
     switch (code)
     {
+    case TFL_MC_PARAM_DEPTH:
+        result = set_depth(dst, depth);
+        break;
     case TFL_MC_PARAM_POSITION:
         set_position(dst, src->matrix[12], src->matrix[13]);
         break;
@@ -565,5 +663,5 @@ int32_t tfl_mc_copy_param(tfl_mc_id dst_id, tfl_mc_id src_id, int32_t code)
         break;
     }
     tfl_access_leave(&f);
-    return 0;
+    return result;
 }

@@ -194,6 +194,7 @@ TEST_F(McParam, Refusals)
     EXPECT_EQ(tfl_mc_get_param(a_, 0x0FFF, out), TFL_ERR_UNSUPPORTED);
     EXPECT_TRUE(Logged("XCd229cc000072 mode[0xfff] is not supported now."));
     EXPECT_EQ(tfl_mc_set_param(a_, 0x1034, out), TFL_ERR_UNSUPPORTED);
+    EXPECT_EQ(tfl_mc_get_param(a_, TFL_MC_PARAM_TEXT, out, 8), TFL_ERR_UNSUPPORTED) << "text fields are not built";
     EXPECT_TRUE(Logged("tfl_mc_set_param mode[0x1034] is not supported now."));
     EXPECT_EQ(tfl_mc_set_param(a_, TFL_MC_PARAM_CURRENT_FRAME, out), TFL_ERR_NO_OUTPUT) << "no write";
     EXPECT_EQ(tfl_mc_get_param(a_, TFL_MC_PARAM_POSITION, nullptr), TFL_ERR_NO_OUTPUT);
@@ -202,4 +203,41 @@ TEST_F(McParam, Refusals)
     EXPECT_EQ(tfl_mc_copy_param(a_, 0x04090000u, TFL_MC_PARAM_POSITION), TFL_ERR_NOT_FOUND);
 }
 
+} // namespace
+
+namespace
+{
+class McDepthName : public McParam
+{
+};
+
+TEST_F(McDepthName, DepthsSwapAndNamesReadBack)
+{
+    std::int32_t depth = -1;
+    ASSERT_EQ(tfl_mc_get_param(a_, TFL_MC_PARAM_DEPTH, &depth), 0);
+    std::int32_t b_depth = -1;
+    tfl_mc_get_param(b_, TFL_MC_PARAM_DEPTH, &b_depth);
+    EXPECT_EQ(tfl_play_work_from_id(a_)->depth, depth + 16384);
+    EXPECT_EQ(tfl_mc_set_param(a_, TFL_MC_PARAM_DEPTH, 7), 0);
+    tfl_mc_get_param(a_, TFL_MC_PARAM_DEPTH, &depth);
+    EXPECT_EQ(depth, 7);
+    EXPECT_EQ(tfl_mc_set_param(a_, TFL_MC_PARAM_DEPTH, b_depth), 0);
+    std::int32_t swapped = -1;
+    tfl_mc_get_param(b_, TFL_MC_PARAM_DEPTH, &swapped);
+    EXPECT_EQ(swapped, 7) << "the sibling takes the old depth";
+    tfl_mc_get_param(a_, TFL_MC_PARAM_DEPTH, &depth);
+    EXPECT_EQ(depth, b_depth);
+    EXPECT_EQ(tfl_mc_copy_param(a_, b_, TFL_MC_PARAM_DEPTH), -18);
+    EXPECT_TRUE(Logged("tfl_mc_copy_param two mc have same parent."));
+
+    char name[16];
+    EXPECT_EQ(tfl_mc_get_param(a_, TFL_MC_PARAM_NAME, name, 16), 1);
+    EXPECT_STREQ(name, "a");
+    EXPECT_EQ(tfl_mc_set_param(a_, TFL_MC_PARAM_NAME, "hello"), 0);
+    EXPECT_EQ(tfl_mc_get_param(a_, TFL_MC_PARAM_NAME, name, 4), 4);
+    EXPECT_STREQ(name, "hel");
+    EXPECT_EQ(tfl_mc_refer(root_, "hello"), static_cast<std::int32_t>(a_)) << "the name key follows";
+    EXPECT_EQ(tfl_mc_get_param(a_, TFL_MC_PARAM_NAME, static_cast<char*>(nullptr), 4), TFL_ERR_NO_OUTPUT);
+    EXPECT_EQ(tfl_mc_set_param(a_, TFL_MC_PARAM_NAME, static_cast<const char*>(nullptr)), TFL_ERR_NO_OUTPUT);
+}
 } // namespace
