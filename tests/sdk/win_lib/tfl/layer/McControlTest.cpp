@@ -4,37 +4,12 @@
 
 namespace
 {
-using tfltest::PlayerTest;
-
-class McControl : public PlayerTest
+class McControl : public tfltest::MovieLayerTest
 {
 protected:
-    void Load(const char* source)
-    {
-        stream_ = StreamOf(source, "menu");
-        layer_ = static_cast<std::uint32_t>(tfl_layer_create(stream_, "top", nullptr, nullptr));
-        root_ = static_cast<tfl_mc_id>(tfl_layer_mc_refer(layer_, ""));
-    }
-    void TearDown() override
-    {
-        tfl_layer_destroy(TFL_KIND_ALL, 0, 0);
-        tfl_stream_destroy(TFL_KIND_ALL, 0, 0);
-        PlayerTest::TearDown();
-    }
-    tfl_mc_id Attach(tfl_mc_id parent, const char* name, const char* symbol)
-    {
-        std::int32_t id = tfl_mc_create(parent, name, -1);
-        EXPECT_GT(id, 0) << name;
-        EXPECT_EQ(tfl_mc_attach_movie(static_cast<tfl_mc_id>(id), symbol), 0) << symbol;
-        return static_cast<tfl_mc_id>(id);
-    }
     static tfl_play_work* Work(tfl_mc_id id) { return tfl_play_work_from_id(id); }
     static int Frame(tfl_mc_id id) { return Work(id)->current_frame; }
     static bool Stopped(tfl_mc_id id) { return (Work(id)->flags & TFL_PW_STOPPED) != 0; }
-
-    std::uint32_t stream_ = 0;
-    std::uint32_t layer_ = 0;
-    tfl_mc_id root_ = 0;
 };
 
 // A five-frame animation with labels, a two-frame child symbol and a one-frame symbol.

@@ -7,7 +7,6 @@
 
 namespace
 {
-using tfltest::PlayerTest;
 
 constexpr const char* kMovie = R"(movie menu
 rate 24
@@ -22,33 +21,17 @@ export 1 anim
 frame
 )";
 
-class McParam : public PlayerTest
+class McParam : public tfltest::MovieLayerTest
 {
 protected:
     void SetUp() override
     {
-        PlayerTest::SetUp();
-        stream_ = StreamOf(kMovie, "menu");
-        layer_ = static_cast<std::uint32_t>(tfl_layer_create(stream_, "top", nullptr, nullptr));
-        root_ = static_cast<tfl_mc_id>(tfl_layer_mc_refer(layer_, ""));
-        a_ = Clip("a");
-        b_ = Clip("b");
+        MovieLayerTest::SetUp();
+        Load(kMovie);
+        a_ = Attach(root_, "a", "anim");
+        b_ = Attach(root_, "b", "anim");
     }
-    void TearDown() override
-    {
-        tfl_layer_destroy(TFL_KIND_ALL, 0, 0);
-        tfl_stream_destroy(TFL_KIND_ALL, 0, 0);
-        PlayerTest::TearDown();
-    }
-    tfl_mc_id Clip(const char* name)
-    {
-        auto id = static_cast<tfl_mc_id>(tfl_mc_create(root_, name, -1));
-        EXPECT_EQ(tfl_mc_attach_movie(id, "anim"), 0);
-        return id;
-    }
-    std::uint32_t stream_ = 0;
-    std::uint32_t layer_ = 0;
-    tfl_mc_id root_ = 0, a_ = 0, b_ = 0;
+    tfl_mc_id a_ = 0, b_ = 0;
 };
 
 TEST_F(McParam, TransformsReadBackAndCopy)

@@ -128,22 +128,16 @@ inline std::uint64_t BitsOf(double d)
     return b;
 }
 
-class ValueTest : public PlayerTest
+class ValueTest : public MovieLayerTest
 {
 protected:
     void SetUp() override
     {
-        PlayerTest::SetUp();
+        MovieLayerTest::SetUp();
         as2_ = static_cast<std::uint32_t>(tfl_layer_create(StreamOf("movie two\nframe\n", "two"), "two", nullptr, nullptr));
         as3_ = static_cast<std::uint32_t>(
             tfl_layer_create(StreamOf("movie three\nscript as3\nframe\n", "three"), "three", nullptr, nullptr));
         Generation(2);
-    }
-    void TearDown() override
-    {
-        tfl_layer_destroy(TFL_KIND_ALL, 0, 0);
-        tfl_stream_destroy(TFL_KIND_ALL, 0, 0);
-        PlayerTest::TearDown();
     }
     // Makes the layer of that script generation the current one.
     void Generation(int g) { tfl_set_current_layer(g == 3 ? as3_ : as2_); }
