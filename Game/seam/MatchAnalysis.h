@@ -21,3 +21,13 @@ struct MovingObject
     }
 };
 } // namespace match
+
+namespace math
+{
+// The width from heading b round to heading a: a wrapped once, minus b, plus 360 when negative.
+inline float HeadingDifference(float a, float b)
+{
+    const float difference = WrapHeading(a) - b;
+    return difference < 0.0f ? difference + 360.0f : difference;
+}
+} // namespace math
