@@ -1,0 +1,48 @@
+#pragma once
+// Whether a pair of opposing players close to the ball may start a duel of a given kind. The pair
+// manager picks the pair and the kind and hands over the blocks it read this tick; the checks only
+// read them. A is the first player of the pair, B the second (indices 0..21).
+#include "Game/match/math/MatchMath.h"
+
+#include <cstdint>
+
+namespace constant
+{
+struct PairAnimeBase;
+struct Vik15TestBase;
+} // namespace constant
+
+namespace match
+{
+namespace registry
+{
+struct AnalyzeInfo;
+struct BallInfo;
+struct PlayerMove;
+struct TeamAIInfo;
+} // namespace registry
+
+// The blocks the pair manager hands over. A check asked about a player whose block is missing
+// answers that the duel may not start.
+struct DuelContext
+{
+    const registry::PlayerMove* moves[22] = {};
+    const registry::TeamAIInfo* teams[2] = {};
+    const registry::BallInfo* ball = nullptr;
+    const registry::AnalyzeInfo* analysis = nullptr;
+    const constant::PairAnimeBase* pairAnime = nullptr;
+    const constant::Vik15TestBase* test = nullptr;
+    // The match tick, for the duration's wobble.
+    std::int32_t tick = 0;
+};
+
+// km/h as metres per logic frame.
+float KmhToSpeed(float kmh);
+// 0 outside (a, d), 1 on [b, c], ramps between.
+float Trapezoid(float x, float a, float b, float c, float d);
+// 0 at or below walking pace, 1 at or above jogging pace, linear between.
+float DuelSpeedRamp(float moveLength);
+
+bool DuelCheckKind2(const DuelContext& context, std::uint32_t a, std::uint32_t b, std::int32_t& outTicks);
+bool DuelCheckKind3(const DuelContext& context, std::uint32_t a, std::uint32_t b);
+} // namespace match

@@ -1,0 +1,157 @@
+#include "Game/match/constant/TeamRecords.h"
+#include "Game/match/duel/DuelChecks.h"
+#include "Game/match/registry/AnalyzeInfo.h"
+#include "Game/match/registry/BallInfo.h"
+#include "Game/match/registry/MatchClock.h"
+#include "Game/match/registry/PlayerMove.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+namespace mr = match::registry;
+using math::Vector3;
+
+constexpr std::uint32_t kA = 3;
+constexpr std::uint32_t kB = 14;
+
+// A high ball on its way from the centre spot to B, 10 m up the +z axis; A 2 m in front of B,
+// both facing the ball's way, 0.9 m apart as the analysis lists them.
+class DuelChecks : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        analysis = std::make_unique<mr::AnalyzeInfo>();
+        for (std::uint32_t p = 0; p < 22; ++p)
+            context.moves[p] = &moves[p];
+        context.ball = &ball;
+        context.analysis = analysis.get();
+        context.pairAnime = &pairAnime;
+        pairAnime.highballEnable = true;
+        ball.position = {0.0f, 3.0f, 0.0f};
+        moves[kB].position = {0.0f, 0.0f, 10.0f};
+        moves[kB].heading = 20.0f;
+        moves[kA].position = {0.0f, 0.0f, 8.0f};
+        moves[kA].heading = 0.0f;
+        SetPair(0.0f, 0.9f);
+    }
+
+    void SetPair(float heading, float distance)
+    {
+        analysis->distances.pairHeadings[kA][kB] = heading;
+        analysis->distances.players[kA].Reset();
+        analysis->distances.players[kA].Append(kB, distance * distance);
+        analysis->distances.players[kA].RebuildRanks();
+    }
+
+    static Vector3 Moving(float heading, float kmh)
+    {
+        const float speed = match::KmhToSpeed(kmh);
+        Vector3 v;
+        math::MoveByAngle(v, heading, speed);
+        return v;
+    }
+
+    mr::PlayerMove moves[22];
+    mr::BallInfo ball;
+    std::unique_ptr<mr::AnalyzeInfo> analysis;
+    constant::PairAnimeBase pairAnime;
+    match::DuelContext context;
+};
+
+TEST(DuelShapes, TrapezoidRampsSpeedsAndKmh)
+{
+    struct Case
+    {
+        float x, expected;
+    } cases[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.5f, 0.5f}, {2.0f, 1.0f}, {3.0f, 1.0f},
+                 {4.0f, 1.0f}, {5.0f, 0.5f}, {6.0f, 0.0f}, {9.0f, 0.0f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(match::Trapezoid(c.x, 1.0f, 2.0f, 4.0f, 6.0f), c.expected) << c.x;
+
+    const float f = match::GetFramesPerSecond();
+    EXPECT_NEAR(match::SpeedToKmh(match::KmhToSpeed(4.0f)), 4.0f, 1e-5f);
+    EXPECT_NEAR(match::KmhToSpeed(3.6f) * f, 1.0f, 1e-6f);
+    const float walk = 100.0f / (f * 43.9f), jog = 100.0f / (f * 23.8f);
+    EXPECT_EQ(match::DuelSpeedRamp(0.0f), 0.0f);
+    EXPECT_EQ(match::DuelSpeedRamp(walk), 0.0f);
+    EXPECT_NEAR(match::DuelSpeedRamp((walk + jog) / 2.0f), 0.5f, 1e-5f);
+    EXPECT_EQ(match::DuelSpeedRamp(jog), 1.0f);
+    EXPECT_EQ(match::DuelSpeedRamp(1.0f), 1.0f);
+}
+
+TEST_F(DuelChecks, KindTwoNeedsTheHighBallEnabledAndAFacingPairInTheBallsLane)
+{
+    std::int32_t ticks = -1;
+    EXPECT_TRUE(match::DuelCheckKind2(context, kA, kB, ticks));
+    EXPECT_EQ(ticks, static_cast<std::int32_t>(match::GetFramesPerSecond()));
+
+    pairAnime.highballEnable = false;
+    EXPECT_FALSE(match::DuelCheckKind2(context, kA, kB, ticks));
+    pairAnime.highballEnable = true;
+
+    moves[kA].position = {0.0f, 0.0f, -1.0f}; // behind the ball
+    EXPECT_FALSE(match::DuelCheckKind2(context, kA, kB, ticks));
+    moves[kA].position = {2.5f, 0.0f, 8.0f}; // beside the lane
+    EXPECT_FALSE(match::DuelCheckKind2(context, kA, kB, ticks));
+    moves[kA].position = {1.9f, 0.0f, 8.0f};
+    EXPECT_TRUE(match::DuelCheckKind2(context, kA, kB, ticks));
+
+    moves[kB].heading = 300.0f; // 60 off A's heading
+    EXPECT_FALSE(match::DuelCheckKind2(context, kA, kB, ticks));
+    moves[kB].heading = 310.0f; // 50 off, the wrap folded
+    EXPECT_TRUE(match::DuelCheckKind2(context, kA, kB, ticks));
+
+    SetPair(91.0f, 0.9f); // A not facing B
+    EXPECT_FALSE(match::DuelCheckKind2(context, kA, kB, ticks));
+    EXPECT_FALSE(match::DuelCheckKind2(context, kA, 22, ticks));
+}
+
+TEST_F(DuelChecks, KindTwoReachGrowsWithASpeedAndAMovingBNeedsAMovingTowardsHim)
+{
+    std::int32_t ticks = 0;
+    SetPair(0.0f, 1.2f);
+    EXPECT_FALSE(match::DuelCheckKind2(context, kA, kB, ticks)); // standing A reaches 1 m
+    moves[kA].moveVector = Moving(0.0f, 16.0f);                  // jogging A reaches 1.4 m
+    EXPECT_TRUE(match::DuelCheckKind2(context, kA, kB, ticks));
+    SetPair(0.0f, 1.45f);
+    EXPECT_FALSE(match::DuelCheckKind2(context, kA, kB, ticks));
+
+    SetPair(0.0f, 0.9f);
+    moves[kB].moveVector = Moving(20.0f, 5.0f);
+    moves[kA].moveVector = Moving(55.0f, 16.0f);
+    EXPECT_TRUE(match::DuelCheckKind2(context, kA, kB, ticks));
+    moves[kA].moveVector = Moving(65.0f, 16.0f);
+    EXPECT_FALSE(match::DuelCheckKind2(context, kA, kB, ticks));
+    moves[kB].moveVector = Moving(20.0f, 3.5f); // B below 4 km/h counts as standing
+    EXPECT_TRUE(match::DuelCheckKind2(context, kA, kB, ticks));
+}
+
+TEST_F(DuelChecks, KindThreeNeedsReachTheLaneAndCrossingMoves)
+{
+    pairAnime.highballEnable = false; // not asked by this kind
+    EXPECT_TRUE(match::DuelCheckKind3(context, kA, kB));
+
+    SetPair(0.0f, 1.2f);
+    EXPECT_FALSE(match::DuelCheckKind3(context, kA, kB));
+    SetPair(0.0f, 0.9f);
+    moves[kA].position = {0.0f, 0.0f, -1.0f};
+    EXPECT_FALSE(match::DuelCheckKind3(context, kA, kB));
+    moves[kA].position = {0.0f, 0.0f, 8.0f};
+
+    moves[kB].moveVector = Moving(0.0f, 5.0f);
+    moves[kA].moveVector = Moving(30.0f, 5.0f);
+    EXPECT_FALSE(match::DuelCheckKind3(context, kA, kB));
+    moves[kA].moveVector = Moving(300.0f, 5.0f);
+    EXPECT_TRUE(match::DuelCheckKind3(context, kA, kB));
+    // A standing still in mode 1 measures his heading: 0, along B's run.
+    moves[kA].moveMode = 1;
+    EXPECT_FALSE(match::DuelCheckKind3(context, kA, kB));
+
+    context.ball = nullptr;
+    EXPECT_FALSE(match::DuelCheckKind3(context, kA, kB));
+}
+} // namespace
