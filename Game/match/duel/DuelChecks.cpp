@@ -1,11 +1,15 @@
 #include "Game/match/duel/DuelChecks.h"
 
+#include "Game/match/anime/AnimeKind.h"
+#include "Game/match/constant/MatchRecords.h"
 #include "Game/match/constant/TeamRecords.h"
 #include "Game/match/math/Geometry.h"
 #include "Game/match/registry/AnalyzeInfo.h"
+#include "Game/match/registry/AnimeInfo.h"
 #include "Game/match/registry/BallInfo.h"
 #include "Game/match/registry/MatchClock.h"
 #include "Game/match/registry/PlayerMove.h"
+#include "Game/match/registry/TeamAIInfo.h"
 
 #include <cmath>
 
@@ -65,6 +69,68 @@ float DuelSpeedRamp(float moveLength)
 {
     const float f = GetFramesPerSecond();
     return math::InverseLerpClamped(moveLength, 100.0f / (f * 43.9f), 100.0f / (f * 23.8f));
+}
+
+bool DuelCheckKind0(const DuelContext& context, std::uint32_t a, std::uint32_t b, std::int32_t& outTicks)
+{
+    if (!HavePair(context, a, b) || !context.pairAnime || !context.test || !context.animes[b] ||
+        !context.pairAnime->stopEnable)
+        return false;
+    const registry::PlayerMove& moveA = *context.moves[a];
+    const registry::PlayerMove& moveB = *context.moves[b];
+    const registry::AnalyzeInfo& analysis = *context.analysis;
+    const registry::BallInfo& ball = *context.ball;
+    if (!context.pairAnime->stopContact.myGoalAngleEnable)
+    {
+        const registry::TeamAIInfo* team = context.teams[b > 10 ? 1 : 0];
+        if (!team || math::AbsAngleDiff(moveB.heading, analysis.distances.GetHeaderOwn(team->attackDirection)) > 95.0f)
+            return false;
+    }
+    if (ball.position.y > 0.5f || ball.GetFutureData(20).height > 0.5f)
+        return false;
+    // B is the nearer to the ball.
+    if (analysis.GetPlayerDistance(a) < analysis.GetPlayerDistance(b) + 0.2f)
+        return false;
+    const math::Vector3 runA = MoveOf(moveA);
+    const float speed = math::LengthXZ(runA);
+    const float limit = (1.0f - math::SinDeg(DuelSpeedRamp(speed) * 90.0f + 90.0f, 1.0f)) * 0.6f + 1.4f;
+    if (std::sqrt(analysis.GetPlayerRelation(a, b)) > limit)
+        return false;
+    if (math::AbsAngleDiff(moveB.heading, analysis.GetPairValue(b, a)) <
+        context.test->project1vs1.tackle.animePressTackleEnableAngleIdle)
+        return false;
+    if (!(SpeedToKmh(speed) > 4.0f))
+        return false;
+    if (math::AbsAngleDiff(HeadingOf(runA), analysis.GetReverseHeading(a)) > 40.0f)
+        return false;
+
+    const float f = GetFramesPerSecond();
+    const math::Vector3& now = ball.GetFutureData(0).position;
+    const math::Vector3& soon = ball.GetFutureData(10).position;
+    if (math::DistanceXZ(now, soon) < 0.5f)
+    {
+        if (math::DistanceXZ(soon, moveB.position) > 1.5f)
+            return false;
+    }
+    else
+    {
+        const math::Vector3& later = ball.GetFutureData(static_cast<std::uint32_t>(f)).position;
+        if (!math::InOrientedBox(moveB.position, now, math::HeadingDegXZ(now, later), 0.5f,
+                                 math::DistanceXZ(now, later), 0.0f))
+            return false;
+    }
+
+    // B must be able to meet the ball: steady, or turned the way he is playing.
+    const registry::AnimeInfo& animeB = *context.animes[b];
+    const std::uint32_t busy = (1u << 3) | (1u << 5) | (1u << 19);
+    const bool ready = animeB.motionClass == 1 ||
+                       (animeB.motionClass == 5 && math::AbsAngleDiff(moveA.heading, moveB.heading) < 60.0f) ||
+                       (anime::KindTraits(animeB.kind) & busy) == 0 ||
+                       math::AbsAngleDiff(moveB.heading, animeB.heading) <= 60.0f;
+    if (!ready)
+        return false;
+    outTicks = static_cast<std::int32_t>(f * context.pairAnime->decideTiming.stopSec + 0.5f);
+    return true;
 }
 
 bool DuelCheckKind2(const DuelContext& context, std::uint32_t a, std::uint32_t b, std::int32_t& outTicks)

@@ -17,6 +17,7 @@ namespace match
 namespace registry
 {
 struct AnalyzeInfo;
+struct AnimeInfo;
 struct BallInfo;
 struct PlayerMove;
 struct TeamAIInfo;
@@ -27,6 +28,7 @@ struct TeamAIInfo;
 struct DuelContext
 {
     const registry::PlayerMove* moves[22] = {};
+    const registry::AnimeInfo* animes[22] = {};
     const registry::TeamAIInfo* teams[2] = {};
     const registry::BallInfo* ball = nullptr;
     const registry::AnalyzeInfo* analysis = nullptr;
@@ -43,6 +45,8 @@ float Trapezoid(float x, float a, float b, float c, float d);
 // 0 at or below walking pace, 1 at or above jogging pace, linear between.
 float DuelSpeedRamp(float moveLength);
 
+// A stop duel: A runs at B, who has the ball coming to his feet along the ground.
+bool DuelCheckKind0(const DuelContext& context, std::uint32_t a, std::uint32_t b, std::int32_t& outTicks);
 bool DuelCheckKind2(const DuelContext& context, std::uint32_t a, std::uint32_t b, std::int32_t& outTicks);
 bool DuelCheckKind3(const DuelContext& context, std::uint32_t a, std::uint32_t b);
 } // namespace match

@@ -1,12 +1,17 @@
+#include "Game/match/anime/AnimeKind.h"
+#include "Game/match/constant/MatchRecords.h"
 #include "Game/match/constant/TeamRecords.h"
 #include "Game/match/duel/DuelChecks.h"
 #include "Game/match/registry/AnalyzeInfo.h"
+#include "Game/match/registry/AnimeInfo.h"
 #include "Game/match/registry/BallInfo.h"
 #include "Game/match/registry/MatchClock.h"
 #include "Game/match/registry/PlayerMove.h"
+#include "Game/match/registry/TeamAIInfo.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -21,7 +26,7 @@ constexpr std::uint32_t kB = 14;
 // both facing the ball's way, 0.9 m apart as the analysis lists them.
 class DuelChecks : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         analysis = std::make_unique<mr::AnalyzeInfo>();
@@ -153,5 +158,138 @@ TEST_F(DuelChecks, KindThreeNeedsReachTheLaneAndCrossingMoves)
 
     context.ball = nullptr;
     EXPECT_FALSE(match::DuelCheckKind3(context, kA, kB));
+}
+// A stop duel: B at (0, 10) facing +z meets a ball rolling down the z axis from z = 20; A jogs
+// up behind him, 1.5 m away, B nearer the ball.
+class StopDuel : public DuelChecks
+{
+public:
+    void SetUp() override
+    {
+        DuelChecks::SetUp();
+        pairAnime.stopEnable = true;
+        pairAnime.decideTiming.stopSec = 0.5f;
+        test.project1vs1.tackle.animePressTackleEnableAngleIdle = 120.0f;
+        context.test = &test;
+        for (std::uint32_t p = 0; p < 22; ++p)
+            context.animes[p] = &animes[p];
+        teams[0].SetAttackDirection(1);
+        teams[1].SetAttackDirection(-1);
+        context.teams[0] = &teams[0];
+        context.teams[1] = &teams[1];
+        analysis->distances.header[0] = 180.0f;
+        analysis->distances.header[1] = 0.0f;
+        analysis->fieldAnalysis.angles[0][kA] = analysis->fieldAnalysis.angles[1][kA] = 180.0f;
+        SetBallDistances(5.0f, 3.0f);
+        moves[kB].heading = 0.0f;
+        analysis->distances.pairHeadings[kB][kA] = 180.0f;
+        moves[kA].position = {0.0f, 0.0f, 8.5f};
+        moves[kA].moveVector = Moving(0.0f, 16.0f);
+        SetPair(0.0f, 1.5f);
+        Roll({0.0f, 0.11f, 20.0f}, {0.0f, 0.0f, -0.3f});
+    }
+
+    void SetBallDistances(float a, float b)
+    {
+        auto& lists = analysis->distances.ball;
+        lists.Reset();
+        lists.Append(kA, a * a);
+        lists.Append(kB, b * b);
+        lists.RebuildRanks();
+    }
+
+    void Roll(const Vector3& from, const Vector3& step)
+    {
+        ball.position = from;
+        for (std::uint32_t n = 0; n < mr::BallInfo::kSteps; ++n)
+        {
+            const float k = static_cast<float>(n);
+            ball.steps[n].position = {from.x + step.x * k, from.y, from.z + step.z * k};
+            ball.steps[n].height = from.y;
+        }
+    }
+
+    bool Check()
+    {
+        ticks = -1;
+        return match::DuelCheckKind0(context, kA, kB, ticks);
+    }
+
+    constant::Vik15TestBase test;
+    mr::AnimeInfo animes[22];
+    mr::TeamAIInfo teams[2];
+    std::int32_t ticks = -1;
+};
+
+TEST_F(StopDuel, StartsForAPlayerRunningAtTheReceiverFromBehind)
+{
+    ASSERT_TRUE(Check());
+    EXPECT_EQ(ticks, static_cast<std::int32_t>(match::GetFramesPerSecond() * 0.5f + 0.5f));
+}
+
+TEST_F(StopDuel, EachStepCanRefuse)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(StopDuel&)> change;
+    } cases[] = {
+        {"stop duels disabled", [](StopDuel& t) { t.pairAnime.stopEnable = false; }},
+        {"B not facing his goal heading", [](StopDuel& t) { t.analysis->distances.header[1] = 100.0f; }},
+        {"ball in the air now", [](StopDuel& t) { t.ball.position.y = 0.6f; }},
+        {"ball in the air at step 20", [](StopDuel& t) { t.ball.steps[20].height = 0.6f; }},
+        {"A not 0.2 further from the ball", [](StopDuel& t) { t.SetBallDistances(3.1f, 3.0f); }},
+        {"A beyond a jogger's 2 m", [](StopDuel& t) { t.SetPair(0.0f, 2.05f); }},
+        {"B facing A", [](StopDuel& t) { t.analysis->distances.pairHeadings[kB][kA] = 110.0f; }},
+        {"A below 4 km/h", [](StopDuel& t) { t.moves[kA].moveVector = Moving(0.0f, 3.9f); }},
+        {"A running off the attack heading", [](StopDuel& t) { t.moves[kA].moveVector = Moving(41.0f, 16.0f); }},
+        {"ball rolling past B", [](StopDuel& t) { t.Roll({0.6f, 0.11f, 20.0f}, {0.0f, 0.0f, -0.3f}); }},
+        {"slow ball short of B", [](StopDuel& t) { t.Roll({0.0f, 0.11f, 12.0f}, {0.0f, 0.0f, -0.01f}); }},
+    };
+    for (const Case& c : cases)
+    {
+        SetUp();
+        ASSERT_TRUE(Check());
+        c.change(*this);
+        EXPECT_FALSE(Check()) << c.name;
+    }
+}
+
+TEST_F(StopDuel, LimitsThatLetTheDuelStart)
+{
+    pairAnime.stopContact.myGoalAngleEnable = true;
+    analysis->distances.header[1] = 100.0f;
+    EXPECT_TRUE(Check()) << "goal heading skipped";
+
+    SetPair(0.0f, 1.45f);
+    moves[kA].moveVector = Moving(0.0f, 5.0f); // a walker reaches 1.4 m only
+    EXPECT_FALSE(Check());
+    SetPair(0.0f, 1.35f);
+    EXPECT_TRUE(Check());
+
+    Roll({0.0f, 0.11f, 11.4f}, {0.0f, 0.0f, -0.01f}); // slow ball 1.5 m short: still his
+    EXPECT_TRUE(Check());
+}
+
+TEST_F(StopDuel, ABusyReceiverMustBeTurnedThePlaysWay)
+{
+    std::int32_t busy = -1;
+    for (std::int32_t kind = 0; kind < match::anime::kAnimeKindCount && busy < 0; ++kind)
+        if (match::anime::KindTraitBit3(kind))
+            busy = kind;
+    ASSERT_GE(busy, 0);
+    mr::AnimeInfo& anime = animes[kB];
+    anime.kind = static_cast<std::uint8_t>(busy);
+    anime.heading = 61.0f;
+    EXPECT_FALSE(Check());
+    anime.heading = 60.0f;
+    EXPECT_TRUE(Check());
+    anime.heading = 90.0f;
+    anime.motionClass = 1;
+    EXPECT_TRUE(Check());
+    anime.motionClass = 5; // A and B both facing +z
+    EXPECT_TRUE(Check());
+    moves[kA].heading = 60.0f;
+    EXPECT_FALSE(Check());
 }
 } // namespace
