@@ -8,7 +8,9 @@
 #include "Game/match/registry/AnimeInfo.h"
 #include "Game/match/registry/BallInfo.h"
 #include "Game/match/registry/MatchClock.h"
+#include "Game/match/registry/PlayerInfo.h"
 #include "Game/match/registry/PlayerMove.h"
+#include "Game/match/query/SpatialQueries.h"
 #include "Game/match/registry/TeamAIInfo.h"
 
 #include <cmath>
@@ -46,6 +48,16 @@ bool InBallLane(const DuelContext& context, std::uint32_t a, std::uint32_t b)
     const math::Vector3& ball = context.ball->position;
     const float heading = math::HeadingDegXZ(ball, context.moves[b]->position);
     return math::InOrientedBox(context.moves[a]->position, ball, heading, 2.0f, 100.0f, 0.0f);
+}
+const math::Vector3& RouteEnd(const registry::MoveRoute& route)
+{
+    return route.pointCount > 0 ? route.points[route.pointCount - 1] : route.target;
+}
+
+bool IsChosen(const DuelContext& context, std::uint32_t player)
+{
+    const registry::TeamAIInfo* team = context.teams[player > 10 ? 1 : 0];
+    return team && team->suggestedCursorPlayer == player;
 }
 } // namespace
 
@@ -160,5 +172,42 @@ bool DuelCheckKind3(const DuelContext& context, std::uint32_t a, std::uint32_t b
     if (math::LengthXZ(moveB) < KmhToSpeed(4.0f))
         return true;
     return math::AbsAngleDiff(HeadingOf(MoveOf(*context.moves[a])), HeadingOf(moveB)) >= 60.0f;
+}
+
+bool DuelBallAboveReach(const DuelContext& context, std::uint32_t a, std::uint32_t b)
+{
+    if (!HavePair(context, a, b) || !context.infos[a] || !context.infos[b] || !IsChosen(context, a) ||
+        !IsChosen(context, b))
+        return false;
+    const registry::PlayerMove& moveB = *context.moves[b];
+    const registry::BallInfo& ball = *context.ball;
+    const math::Vector3& end = RouteEnd(moveB.route);
+    if (math::DistanceXZ(moveB.position, end) > 0.5f || !(math::LengthXZ(MoveOf(moveB)) < KmhToSpeed(5.0f)))
+        return false;
+    const std::uint32_t meet = ball.FindTrajectoryStepNear(moveB.position);
+    if (math::DistanceSqXZ(ball.GetFutureData(meet).position, moveB.position) > 0.36f)
+        return false;
+
+    const std::uint32_t half = static_cast<std::uint32_t>(GetFramesPerSecond() * 30.0f / 60.0f + 0.5f);
+    const std::uint32_t ahead = half + 4 < 199 ? half + 4 : 199;
+    const float heading = math::HeadingDegXZ(ball.position, ball.GetFutureData(ahead).position);
+    math::Vector3 direction;
+    math::MoveByAngle(direction, heading, 1.0f);
+    // The point of the ball's line nearest to B, or where B is going when the line misses him.
+    const float along = (moveB.position.x - ball.position.x) * direction.x +
+                        (moveB.position.z - ball.position.z) * direction.z;
+    math::Vector3 nearest = end;
+    if (along >= 0.0f && along <= 50.0f)
+    {
+        nearest = {ball.position.x + direction.x * along, ball.position.y, ball.position.z + direction.z * along};
+        if (nearest.y < 0.0f)
+            nearest.y = 0.0f;
+    }
+    const std::uint32_t arrival = ball.FindTrajectoryStepNear(nearest);
+    if (arrival < half)
+        return false;
+    const float height = ball.GetFutureData(arrival).height;
+    constexpr float kMargin = 0.43474373f;
+    return ReachHeight(*context.infos[a], 5) - kMargin < height || ReachHeight(*context.infos[b], 5) - kMargin < height;
 }
 } // namespace match

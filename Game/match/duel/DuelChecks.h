@@ -19,6 +19,7 @@ namespace registry
 struct AnalyzeInfo;
 struct AnimeInfo;
 struct BallInfo;
+struct PlayerInfo;
 struct PlayerMove;
 struct TeamAIInfo;
 } // namespace registry
@@ -29,6 +30,7 @@ struct DuelContext
 {
     const registry::PlayerMove* moves[22] = {};
     const registry::AnimeInfo* animes[22] = {};
+    const registry::PlayerInfo* infos[22] = {};
     const registry::TeamAIInfo* teams[2] = {};
     const registry::BallInfo* ball = nullptr;
     const registry::AnalyzeInfo* analysis = nullptr;
@@ -49,4 +51,8 @@ float DuelSpeedRamp(float moveLength);
 bool DuelCheckKind0(const DuelContext& context, std::uint32_t a, std::uint32_t b, std::int32_t& outTicks);
 bool DuelCheckKind2(const DuelContext& context, std::uint32_t a, std::uint32_t b, std::int32_t& outTicks);
 bool DuelCheckKind3(const DuelContext& context, std::uint32_t a, std::uint32_t b);
+// For the side's chosen players A and B, B waiting at the end of his route for a ball that comes
+// to him: whether it arrives above the reach of either (less a margin). The pair manager then
+// picks a high-ball duel.
+bool DuelBallAboveReach(const DuelContext& context, std::uint32_t a, std::uint32_t b);
 } // namespace match

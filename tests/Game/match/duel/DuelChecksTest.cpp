@@ -6,6 +6,7 @@
 #include "Game/match/registry/AnimeInfo.h"
 #include "Game/match/registry/BallInfo.h"
 #include "Game/match/registry/MatchClock.h"
+#include "Game/match/registry/PlayerInfo.h"
 #include "Game/match/registry/PlayerMove.h"
 #include "Game/match/registry/TeamAIInfo.h"
 
@@ -31,7 +32,10 @@ public:
     {
         analysis = std::make_unique<mr::AnalyzeInfo>();
         for (std::uint32_t p = 0; p < 22; ++p)
+        {
+            moves[p].Reset();
             context.moves[p] = &moves[p];
+        }
         context.ball = &ball;
         context.analysis = analysis.get();
         context.pairAnime = &pairAnime;
@@ -172,7 +176,10 @@ public:
         test.project1vs1.tackle.animePressTackleEnableAngleIdle = 120.0f;
         context.test = &test;
         for (std::uint32_t p = 0; p < 22; ++p)
+        {
+            animes[p] = mr::AnimeInfo();
             context.animes[p] = &animes[p];
+        }
         teams[0].SetAttackDirection(1);
         teams[1].SetAttackDirection(-1);
         context.teams[0] = &teams[0];
@@ -291,5 +298,86 @@ TEST_F(StopDuel, ABusyReceiverMustBeTurnedThePlaysWay)
     EXPECT_TRUE(Check());
     moves[kA].heading = 60.0f;
     EXPECT_FALSE(Check());
+}
+
+// A high ball from (0, 0) flying up the z axis to B, who waits at his route's end 10 m away; A and
+// B are their sides' chosen players.
+class HighBall : public DuelChecks
+{
+public:
+    void SetUp() override
+    {
+        DuelChecks::SetUp();
+        teams[0].suggestedCursorPlayer = kA;
+        teams[1].suggestedCursorPlayer = kB;
+        context.teams[0] = &teams[0];
+        context.teams[1] = &teams[1];
+        for (std::uint32_t p = 0; p < 22; ++p)
+            context.infos[p] = &infos[p];
+        moves[kB].route.target = moves[kB].position;
+        Fly(0.0f, 1.8f);
+    }
+
+    void Fly(float x, float height)
+    {
+        ball.position = {x, 1.0f, 0.0f};
+        ball.velocity = {0.0f, 0.0f, 14.4f};
+        ball.validSteps = mr::BallInfo::kSteps;
+        for (std::uint32_t n = 0; n < mr::BallInfo::kSteps; ++n)
+        {
+            ball.steps[n].position = {x, height, 0.3f * static_cast<float>(n)};
+            ball.steps[n].height = height;
+        }
+    }
+
+    bool Check() { return match::DuelBallAboveReach(context, kA, kB); }
+
+    mr::TeamAIInfo teams[2];
+    mr::PlayerInfo infos[22];
+};
+
+TEST_F(HighBall, ABallAboveEitherReachWhenItGetsToB)
+{
+    // Reach 5 of a 180 cm player less the margin: about 1.70 m.
+    EXPECT_TRUE(Check());
+    Fly(0.0f, 1.65f);
+    EXPECT_FALSE(Check());
+    infos[kA].bodyHeight = 160.0f; // the shorter A is beaten
+    EXPECT_TRUE(Check());
+    infos[kA].bodyHeight = 180.0f;
+    infos[kB].bodyHeight = 160.0f;
+    EXPECT_TRUE(Check());
+}
+
+TEST_F(HighBall, RefusedUnlessBWaitsForABallComingToHim)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(HighBall&)> change;
+    } cases[] = {
+        {"A not his side's chosen player", [](HighBall& t) { t.teams[0].suggestedCursorPlayer = 2; }},
+        {"B not his side's chosen player", [](HighBall& t) { t.teams[1].suggestedCursorPlayer = 12; }},
+        {"B short of his route's end", [](HighBall& t) { t.moves[kB].route.target = {0.0f, 0.0f, 10.6f}; }},
+        {"B moving at 5 km/h", [](HighBall& t) { t.moves[kB].moveVector = Moving(0.0f, 5.0f); }},
+        {"the ball passing 0.7 m aside", [](HighBall& t) { t.Fly(0.7f, 1.8f); }},
+        {"the ball there within half a second", [](HighBall& t) {
+             t.moves[kB].position = t.moves[kB].route.target = {0.0f, 0.0f, 5.0f};
+         }},
+        {"no INFO block for B", [](HighBall& t) { t.context.infos[kB] = nullptr; }},
+    };
+    for (const Case& c : cases)
+    {
+        SetUp();
+        ASSERT_TRUE(Check());
+        c.change(*this);
+        EXPECT_FALSE(Check()) << c.name;
+    }
+    // The route's last point counts as its end, not the target.
+    SetUp();
+    moves[kB].route.target = {0.0f, 0.0f, 30.0f};
+    moves[kB].route.points[0] = moves[kB].position;
+    moves[kB].route.pointCount = 1;
+    EXPECT_TRUE(Check());
 }
 } // namespace
