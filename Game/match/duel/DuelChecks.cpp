@@ -11,8 +11,11 @@
 #include "Game/match/registry/PlayerInfo.h"
 #include "Game/match/registry/PlayerMove.h"
 #include "Game/match/query/SpatialQueries.h"
+#include "Game/match/query/TeamQueries.h"
+#include "Game/seam/SeamNotice.h"
 #include "Game/match/registry/TeamAIInfo.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace match
@@ -59,7 +62,20 @@ bool IsChosen(const DuelContext& context, std::uint32_t player)
     const registry::TeamAIInfo* team = context.teams[player > 10 ? 1 : 0];
     return team && team->suggestedCursorPlayer == player;
 }
+std::int32_t SignOf(float x)
+{
+    return (x > 0.0f) - (x < 0.0f);
+}
 } // namespace
+
+std::int32_t NoPairedAnimation(std::uint32_t b, std::uint32_t a)
+{
+    (void)b;
+    (void)a;
+    static std::atomic<bool> noticed{false};
+    game_seam::NoticeOnce(noticed, "match", "paired animations not built; no move duel starts");
+    return 0;
+}
 
 float KmhToSpeed(float kmh)
 {
@@ -209,5 +225,78 @@ bool DuelBallAboveReach(const DuelContext& context, std::uint32_t a, std::uint32
     const float height = ball.GetFutureData(arrival).height;
     constexpr float kMargin = 0.43474373f;
     return ReachHeight(*context.infos[a], 5) - kMargin < height || ReachHeight(*context.infos[b], 5) - kMargin < height;
+}
+
+bool DuelTurnCheck(const DuelContext& context, const DuelRecord& record, std::uint32_t a, std::uint32_t b,
+                   bool strict)
+{
+    if (!HavePair(context, a, b))
+        return false;
+    const registry::PlayerMove& moveA = *context.moves[a];
+    float wanted = math::HeadingDegXZ(moveA.position, RouteEnd(moveA.route));
+    if (record.counter >= 0)
+    {
+        const DuelRecord::Entry* entry = nullptr;
+        for (const DuelRecord::Entry& e : record.entries)
+            if (e.player == a)
+                entry = &e;
+        if (!entry || entry->animeKind == 0 || !anime::KindTraitMaskA(entry->animeKind))
+            return false;
+        wanted = entry->heading;
+    }
+    float turn = math::SignedAngleDiff(moveA.heading, wanted);
+    if (turn == -180.0f)
+        turn = 180.0f;
+    const float size = std::fabs(turn);
+    const std::int32_t way = SignOf(turn);
+    if (strict)
+    {
+        if (size <= 30.0f)
+            return false;
+        if (way != SignOf(math::SignedAngleDiff(moveA.heading, context.analysis->GetPairValue(a, b))))
+            return true;
+        return size > 150.0f;
+    }
+    if (size > 150.0f)
+        return true;
+    if (size <= 60.0f)
+        return false;
+    return way != SignOf(math::SignedAngleDiff(moveA.heading, context.analysis->GetReverseHeading(a)));
+}
+
+std::int32_t DuelCheckKind1(const DuelContext& context, const DuelRecord& record, std::uint32_t a, std::uint32_t b,
+                            std::int32_t& outTicks)
+{
+    if (!HavePair(context, a, b) || !context.pairAnime || !context.pairAnime->moveEnable || !context.pairedAnimation)
+        return 0;
+    const registry::TeamAIInfo* teamA = context.teams[a > 10 ? 1 : 0];
+    if (!teamA)
+        return 0;
+    const float goalward = math::WrapHeading(context.analysis->distances.GetHeaderOwn(teamA->attackDirection));
+    if (math::AbsAngleDiff(context.moves[b]->heading, goalward) > 150.0f)
+        return 0;
+    const std::uint32_t sideB = b > 10 ? 1 : 0;
+    const std::uint32_t keeperSlot = FindFirstActiveSlot(sideB, context.matchInfo, context.teams[sideB]);
+    if (keeperSlot <= 10 && sideB * 11 + keeperSlot == b)
+        return 0;
+    if (DuelTurnCheck(context, record, a, b, false))
+        return 0;
+    const std::int32_t result = context.pairedAnimation(b, a);
+    if (result == 0)
+        return 0;
+
+    const float f = GetFramesPerSecond();
+    const auto& timing = context.pairAnime->decideTiming;
+    float ticks = f * timing.moveSec;
+    if (timing.vik15TestDecideTiming.enable)
+    {
+        // A spread over the match ticks, so that move duels do not all last alike.
+        const float lo = f * timing.vik15TestDecideTiming.minSec, hi = f * timing.vik15TestDecideTiming.maxSec;
+        const float k = static_cast<float>(((context.tick % 20) + 20) % 20);
+        ticks = lo + (hi - lo) * math::SinDeg(90.0f * k / 20.0f, 1.0f);
+    }
+    const std::int32_t whole = static_cast<std::int32_t>(ticks + 0.5f);
+    outTicks = whole < 1 ? 1 : whole;
+    return result;
 }
 } // namespace match

@@ -90,6 +90,12 @@ TEST(DuelShapes, TrapezoidRampsSpeedsAndKmh)
     EXPECT_NEAR(match::DuelSpeedRamp((walk + jog) / 2.0f), 0.5f, 1e-5f);
     EXPECT_EQ(match::DuelSpeedRamp(jog), 1.0f);
     EXPECT_EQ(match::DuelSpeedRamp(1.0f), 1.0f);
+
+    match::analyze::DistanceTables tables;
+    tables.header[2] = 6.25f;
+    tables.header[4] = 9.0f;
+    EXPECT_FLOAT_EQ(tables.GetHeaderOwnBRoot(1), 2.5f);
+    EXPECT_FLOAT_EQ(tables.GetHeaderOwnBRoot(-1), 3.0f);
 }
 
 TEST_F(DuelChecks, KindTwoNeedsTheHighBallEnabledAndAFacingPairInTheBallsLane)
@@ -379,5 +385,122 @@ TEST_F(HighBall, RefusedUnlessBWaitsForABallComingToHim)
     moves[kB].route.points[0] = moves[kB].position;
     moves[kB].route.pointCount = 1;
     EXPECT_TRUE(Check());
+}
+
+// A at (0, 8) facing +z; his route's end lies 10 m off along a heading the test picks.
+class TurnAway : public DuelChecks
+{
+public:
+    void SetUp() override
+    {
+        DuelChecks::SetUp();
+        teams[0].SetAttackDirection(1);
+        context.teams[0] = &teams[0];
+        context.teams[1] = &teams[1];
+        pairAnime.moveEnable = true;
+        pairAnime.decideTiming.moveSec = 0.5f;
+        context.pairedAnimation = [](std::uint32_t, std::uint32_t) -> std::int32_t { return 7; };
+        Going(0.0f);
+        Attacking(0.0f);
+    }
+
+    void Going(float heading)
+    {
+        Vector3 end = moves[kA].position;
+        math::MoveByAngle(end, heading, 10.0f);
+        moves[kA].route.target = end;
+    }
+
+    void Attacking(float heading)
+    {
+        analysis->fieldAnalysis.angles[0][kA] = analysis->fieldAnalysis.angles[1][kA] = heading + 180.0f;
+    }
+
+    static std::int32_t FirstKind(bool maskA)
+    {
+        for (std::int32_t kind = 1; kind < match::anime::kAnimeKindCount; ++kind)
+            if (match::anime::KindTraitMaskA(kind) == maskA)
+                return kind;
+        return -1;
+    }
+
+    bool Turns(bool strict) { return match::DuelTurnCheck(context, record, kA, kB, strict); }
+
+    mr::TeamAIInfo teams[2];
+    match::DuelRecord record;
+};
+
+TEST_F(TurnAway, TurnsByTheWayHeIsGoingAgainstBOrHisAttack)
+{
+    struct Case
+    {
+        float going, towardsB, attack;
+        bool strict, expected;
+    } cases[] = {
+        {0.0f, 0.0f, 0.0f, false, false},     {55.0f, 0.0f, 270.0f, false, false},
+        {170.0f, 0.0f, 0.0f, false, true},    {190.0f, 0.0f, 0.0f, false, true},
+        {90.0f, 0.0f, 90.0f, false, false},   {90.0f, 0.0f, 270.0f, false, true},
+        {270.0f, 0.0f, 90.0f, false, true},   {20.0f, 270.0f, 0.0f, true, false},
+        {90.0f, 270.0f, 0.0f, true, true},    {90.0f, 45.0f, 0.0f, true, false},
+        {160.0f, 45.0f, 0.0f, true, true},    {300.0f, 45.0f, 0.0f, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        Going(c.going);
+        SetPair(c.towardsB, 0.9f);
+        Attacking(c.attack);
+        EXPECT_EQ(Turns(c.strict), c.expected) << c.going << " " << c.towardsB << " " << c.attack << " " << c.strict;
+    }
+}
+
+TEST_F(TurnAway, ARunningDuelTakesTheHeadingOfAsAnimation)
+{
+    const std::int32_t free = FirstKind(true), busy = FirstKind(false);
+    ASSERT_GT(free, 0);
+    ASSERT_GT(busy, 0);
+    record.counter = 0;
+    record.entries[1] = {kA, static_cast<std::uint8_t>(free), 170.0f};
+    EXPECT_TRUE(Turns(false)); // the route's end ahead no longer counts
+    record.entries[1].heading = 10.0f;
+    EXPECT_FALSE(Turns(false));
+    record.entries[1].animeKind = static_cast<std::uint8_t>(busy);
+    EXPECT_FALSE(Turns(false));
+    record.entries[1] = {kB, static_cast<std::uint8_t>(free), 170.0f};
+    EXPECT_FALSE(Turns(false)); // no entry of A's
+}
+
+TEST_F(TurnAway, MoveDuelStartsWithTheAnimationsResultAndADuration)
+{
+    const float f = match::GetFramesPerSecond();
+    std::int32_t ticks = 0;
+    EXPECT_EQ(match::DuelCheckKind1(context, record, kA, kB, ticks), 7);
+    EXPECT_EQ(ticks, static_cast<std::int32_t>(f * 0.5f + 0.5f));
+
+    auto& spread = pairAnime.decideTiming.vik15TestDecideTiming;
+    spread.enable = true;
+    spread.minSec = 1.0f;
+    spread.maxSec = 2.0f;
+    for (std::int32_t tick : {0, 10, 30, 39})
+    {
+        context.tick = tick;
+        ASSERT_EQ(match::DuelCheckKind1(context, record, kA, kB, ticks), 7);
+        const float w = math::SinDeg(90.0f * static_cast<float>(tick % 20) / 20.0f, 1.0f);
+        EXPECT_EQ(ticks, static_cast<std::int32_t>(f + f * w + 0.5f)) << tick;
+    }
+    spread.maxSec = spread.minSec = 0.0f;
+    ASSERT_EQ(match::DuelCheckKind1(context, record, kA, kB, ticks), 7);
+    EXPECT_EQ(ticks, 1);
+
+    moves[kB].heading = 151.0f; // B turned from the goal A attacks
+    EXPECT_EQ(match::DuelCheckKind1(context, record, kA, kB, ticks), 0);
+    moves[kB].heading = 20.0f;
+    Going(180.0f); // A turning away
+    EXPECT_EQ(match::DuelCheckKind1(context, record, kA, kB, ticks), 0);
+    Going(0.0f);
+    pairAnime.moveEnable = false;
+    EXPECT_EQ(match::DuelCheckKind1(context, record, kA, kB, ticks), 0);
+    pairAnime.moveEnable = true;
+    context.pairedAnimation = match::NoPairedAnimation; // nothing to play until the animations exist
+    EXPECT_EQ(match::DuelCheckKind1(context, record, kA, kB, ticks), 0);
 }
 } // namespace
