@@ -5,6 +5,7 @@
 // shot and pass evaluations read them.
 #include "Game/match/analyze/SideLists.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace match
@@ -45,6 +46,7 @@ struct DistanceTables
     float GetHeaderOwn(std::int8_t side) const { return side == 1 ? header[0] : header[1]; }
     float GetHeaderOther(std::int8_t side) const { return side == 1 ? header[1] : header[0]; }
     float GetHeaderOwnB(std::int8_t side) const { return side == 1 ? header[2] : header[4]; }
+    float GetHeaderOwnBRoot(std::int8_t side) const { return std::sqrt(GetHeaderOwnB(side)); }
     float GetHeaderOwnC(std::int8_t side) const { return side == 1 ? header[3] : header[5]; }
     float GetHeaderOtherB(std::int8_t side) const { return side == 1 ? header[4] : header[2]; }
     float GetHeaderOtherC(std::int8_t side) const { return side == 1 ? header[5] : header[3]; }
