@@ -16,6 +16,7 @@
 #include "main/spine/Members.h"
 #include "main/spine/Notice.h"
 #include "main/status/GameStatus.h"
+#include "Game/seam/GameStatus.h"
 #include "main/syscheck/StartupSystemCheck.h"
 #include "main/syscheck/SystemInfo.h"
 #include "main/window/MainWindow.h"
@@ -314,6 +315,7 @@ void ReadRevisionFile()
 void StatusBoot()
 {
     sys::GameStatus* status = sys::CreateGameStatus();
+    sys::ConnectPacing(&status->requestedPacingMode, &status->pacingModeChanged);
     LoadSettings();
     const Settings& settings = GetSettings();
     status->displayFrameRate = 60.0f;
@@ -349,6 +351,7 @@ bool StatusStage()
 
 void StatusShutdown()
 {
+    sys::ConnectPacing(nullptr, nullptr);
     sys::DestroyGameStatus();
 }
 
