@@ -1,5 +1,7 @@
 #include "Game/seam/GameStatus.h"
 
+#include "Game/seam/GameServices.h"
+
 namespace sys
 {
 namespace
@@ -8,8 +10,6 @@ std::int32_t g_localPacing = 2;
 std::atomic<std::uint8_t> g_localChanged{0};
 std::atomic<std::int32_t*> g_pacing{&g_localPacing};
 std::atomic<std::atomic<std::uint8_t>*> g_changed{&g_localChanged};
-std::atomic<std::int32_t> g_mode{0};
-std::atomic<std::uint32_t> g_category{0};
 } // namespace
 
 void ConnectPacing(std::int32_t* mode, std::atomic<std::uint8_t>* changed)
@@ -18,20 +18,16 @@ void ConnectPacing(std::int32_t* mode, std::atomic<std::uint8_t>* changed)
     g_changed.store(changed != nullptr ? changed : &g_localChanged, std::memory_order_release);
 }
 
-std::int32_t GetCurrentGameMode()
+std::uint32_t GetCurrentGameMode()
 {
-    return g_mode.load(std::memory_order_acquire);
+    GameStatusView status;
+    return ReadGameStatus(status) ? status.gameModeId : 0;
 }
 
 std::uint32_t GetModeCategory()
 {
-    return g_category.load(std::memory_order_acquire);
-}
-
-void SetCurrentGameMode(std::int32_t mode, std::uint32_t category)
-{
-    g_mode.store(mode, std::memory_order_release);
-    g_category.store(category, std::memory_order_release);
+    GameStatusView status;
+    return ReadGameStatus(status) ? status.modeCategory : 0;
 }
 
 std::int32_t GetPacingMode()

@@ -1,6 +1,8 @@
 #pragma once
-// What the match core needs of the team AI, and no more: each side's team AI, the referee-side
-// judgement of the progress controller and the demo director. The team AI is not built: the teams
+// What the match needs of the team AI, and no more: the AI context a caller hands the match's
+// queries (with the analysis values they use), each side's team AI, the referee-side judgement of
+// the progress controller and the demo director. A context that nobody filled answers as an empty
+// analysis would (no holder, no candidates, lines on the centre line). The team AI is not built: the teams
 // think nothing, and the demo director only keeps its demo type and id and answers the length of a
 // presentation from its table. The judgement does the least a referee must for a match to go on:
 // it awards the first kick-off, ends each period when the match clock reaches its length, and turns
@@ -19,6 +21,23 @@ namespace match
 {
 namespace ai
 {
+struct Context
+{
+    // The player the analysis holds as current (the one on the ball), and its fallback; 255 none.
+    std::uint32_t holder = 255;
+    std::uint32_t fallbackHolder = 255;
+    // Per player: the analysed heading (degrees) and squared distance value.
+    float headings[22] = {};
+    float distances[22] = {};
+    // Per side the three candidates the analysis lists (player indices, 255 none).
+    std::uint32_t candidates[2][3] = {{255, 255, 255}, {255, 255, 255}};
+    // Per side five line values (x positions), numbered 1 to 5.
+    float lines[2][5] = {};
+
+    // Line n (1..5) of a side; 0 outside.
+    float Line(std::uint32_t side, std::uint32_t n) const { return side < 2 && n >= 1 && n <= 5 ? lines[side][n - 1] : 0.0f; }
+};
+
 // The judgement: the restart record, the foul record and the taker record, laid out as in
 // MATCH/INFO.
 struct JudgeRecord
