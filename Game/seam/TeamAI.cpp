@@ -144,11 +144,6 @@ void Judge::HandleRecordEvent(const registry::RecordEvent& event)
     m_pending = true;
 }
 
-DemoDirector::DemoDirector(std::uint32_t seed)
-{
-    random.state[2] = seed;
-}
-
 void DemoDirector::Update(const ProgressView&) {}
 void DemoDirector::RecordStoppage(const ProgressView&) {}
 

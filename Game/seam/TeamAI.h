@@ -103,8 +103,9 @@ private:
 class DemoDirector
 {
 public:
-    // Its own generator (id 2), seeded on channel 2 with the given seed.
-    explicit DemoDirector(std::uint32_t seed);
+    // Its own generator (id 2); Seed sets its channel 2 as the controller's.
+    DemoDirector() = default;
+    void Seed(std::uint32_t seed) { random.state[2] = seed; }
 
     void Update(const ProgressView& view);
     void RecordStoppage(const ProgressView& view);

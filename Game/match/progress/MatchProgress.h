@@ -63,6 +63,9 @@ struct MatchProgressOutput
     // The match's three event flags (match control counts them) and the foul-update flag.
     std::uint8_t eventFlags[3] = {};
     std::uint8_t foulUpdate = 0;
+    // Line-up requests {member, slot, value}; 255 in member or slot skips an entry.
+    std::uint32_t lineUpRequests[6][3] = {{255, 255, 0}, {255, 255, 0}, {255, 255, 0},
+                                          {255, 255, 0}, {255, 255, 0}, {255, 255, 0}};
 
     void SetPlayerPresent(std::uint32_t player, bool flag)
     {
@@ -171,13 +174,70 @@ public:
     StepupLessonSet& GetLessons() { return m_lessons; }
 
 private:
-    friend class MatchProgressSteps;
-
     // 7.132: the steps.
     bool RunStep(std::uint32_t code);
     void AfterStep();
+    bool StepBallInPlayFirst();
+    bool StepRecordStoppage();
+    bool StepPresentRestart();
+    bool StepPresentFoul();
+    bool StepPresentPeriodEnd();
+    bool StepPresentSetPiece();
+    void PresentationTail(std::uint32_t code);
+    bool StepFadeIn(float seconds);
+    bool StepFadeOut(std::uint32_t kind, float seconds);
+    bool StepRefreshPresence();
+    bool StepPlayersOnPitch();
+    bool StepPlayersOnPitchTraining();
+    std::uint32_t ChoosePlayerToMove(std::uint32_t side);
+    bool StepWaitPositions();
+    bool StepWaitSetup();
+    bool StepSubstitutions();
+    bool StepQuickFreeKick();
+    bool StepHandOver();
+    bool StepWaitRestart();
+    bool StepNextStoppage();
+    bool StepBallInPlay();
+    bool StepReplay();
+    bool StepHighlight();
+    bool StepTeamTalk();
+    bool StepStoppageDemo();
+    bool StepQuickThrowIn();
+    std::uint32_t NextPeriodAfter(std::uint32_t period);
+    void EndOfFadeSettings(registry::MatchInfo* write);
+    void FadeOutSettings(registry::MatchInfo* write);
+
+    // Blocks and messages of the tick.
+    const registry::MatchInfo* Info() const { return m_frameView != nullptr ? m_frameView->info : nullptr; }
+    registry::MatchInfo* InfoWrite() { return m_matchInfoRef.GetWrite(); }
+    void CommitInfo();
+    registry::RecordInfo* Record() const;
+    void Post(std::uint32_t kind);
+    // A 32-byte record of the kind with four payload words.
+    void PostRecord(std::uint32_t kind, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d);
+    void SetFilterSwitch(std::uint8_t value);
+    bool IsTrainingActive();
+    bool IsLessonRunning();
+    bool PresentationSkipped() const;
+    bool SkipTest();
     // 7.133: stoppages and play.
     void StartStoppage();
+    bool StepChooseScript();
+    void ScriptForCause(std::int32_t cause, std::int32_t kind);
+    void ScriptGoalOrAdvantage();
+    void ScriptThrowIn();
+    void ScriptGoalKick();
+    void ScriptCornerKick();
+    void ScriptFreeKick();
+    void DecideFreeKickOption();
+    bool QuickFreeKickAllowed();
+    bool QuickFreeKickAbandoned();
+    bool QuickThrowInAllowed();
+    bool QuickThrowInAbandoned(bool firstPhase);
+    std::uint32_t ChooseThrower(std::uint32_t side);
+    void CheckPadLoss();
+    void CheckPauseButtons();
+    std::uint32_t TeamTalkSide();
     bool ChooseScript();
     void AppendRestartTail(std::uint32_t code);
     void AppendPresentation(std::uint32_t type, bool withHandOver);
@@ -187,6 +247,13 @@ private:
     void RecordBookingNotice();
     // 7.134: tutorial scripts.
     void StartTutorialScript();
+    StepupTutorialBase& GetCurrentLesson();
+    bool RunTutorialStep(std::uint32_t code);
+    bool StepLessonSetUp();
+    bool StepLessonBall();
+    bool StepLessonStart();
+    bool StepLessonPlay();
+    void FillRestartFromLesson(const registry::StepupTutorial& tutorial);
 
     // State shared by the steps.
     RestartNotice m_restartNotice;
