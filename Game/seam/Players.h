@@ -62,6 +62,17 @@ struct PlayerParams
     std::uint8_t ratings[kRatings] = {};
 };
 
+// What a player's model is asked with: its key, the body, the member setting and the name.
+struct PlayerAppearance
+{
+    std::int16_t modelKeyShort = -1;
+    std::int32_t modelKeyWord = 0;
+    float height = 180.0f; // centimetres
+    float build = 0.0f;
+    std::uint8_t memberSetting = 0;
+    char modelName[16] = {};
+};
+
 struct PlayerData
 {
     // Whether the reference names a player.
@@ -70,6 +81,7 @@ struct PlayerData
 
     PlayerRef ref;
     PlayerParams params;
+    PlayerAppearance appearance;
 };
 
 // A character entry of the match core's table of 24: the player it stands for, whether it is in

@@ -108,3 +108,45 @@ SV_STEPUP_LESSON(StepupTutorialFeintsAndTricks, StepupTutorialBase)
 SV_STEPUP_LESSON(StepupTutorialOneVsOne, StepupTutorialBase)
 #undef SV_STEPUP_LESSON
 } // namespace match
+
+#include "Game/match/collision/CollisionManager.h"
+
+namespace match
+{
+// A tutorial target panel: a drawable 2D model and a collision body. Drawing is not built, so the
+// model only keeps its path and whether it is shown; the body is a real collision box.
+class StepupTutorialPanel
+{
+public:
+    // The panel of a model in a slot 0 to 5.
+    StepupTutorialPanel(const char* modelPath, std::uint32_t slot) : m_model(modelPath), m_slot(slot) {}
+    ~StepupTutorialPanel();
+    StepupTutorialPanel(const StepupTutorialPanel&) = delete;
+    StepupTutorialPanel& operator=(const StepupTutorialPanel&) = delete;
+
+    // Files the box body with the collision manager: kind (owner) and shape value as the caller
+    // gives them; false when it cannot be made.
+    bool SetUpBody(std::uint32_t kind, std::uint32_t shapeValue, const math::Vector3& halfExtents);
+    void SetShown(bool shown) { m_shown = shown; }
+    bool IsShown() const { return m_shown; }
+    void SetPendingTransform(const math::Vector3& position, const math::Quaternion& rotation);
+    // Moves the body when a transform is pending (its contact mark cleared).
+    void PushTransform();
+    // Whether the body touches an object of the kind (its collision layer: 1 the ball).
+    bool HasContactWith(std::uint32_t kind);
+    void ReadBackTransform();
+    void ResetContactMark();
+    const math::Vector3& GetPosition() const { return m_position; }
+    const char* GetModelPath() const { return m_model; }
+    collision::Object* GetBody() const { return m_body; }
+
+private:
+    const char* m_model;
+    std::uint32_t m_slot;
+    bool m_shown = false;
+    bool m_pending = false;
+    math::Vector3 m_position;
+    math::Quaternion m_rotation;
+    collision::Object* m_body = nullptr;
+};
+} // namespace match

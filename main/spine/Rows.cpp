@@ -7,7 +7,7 @@
 #include "main/seam/EditData.h"
 #include "main/seam/Flow.h"
 #include "main/seam/GameServices.h"
-#include "main/seam/MatchCore.h"
+#include "Game/match/main/LoadData.h"
 #include "main/seam/Menu.h"
 #include "main/seam/Middleware.h"
 #include "main/seam/Renderer.h"

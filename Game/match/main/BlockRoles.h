@@ -8,6 +8,7 @@
 #include "Game/match/registry/FieldInfo.h"
 #include "Game/match/registry/MatchInfo.h"
 #include "Game/match/registry/OrderInfo.h"
+#include "Game/match/registry/PlayerInfo.h"
 #include "Game/match/registry/StepupTutorial.h"
 #include "Game/match/registry/TeamAIInfo.h"
 #include "Game/match/registry/TrainingWork.h"
@@ -65,6 +66,50 @@ inline void SaveCursors(registry::CursorInfo& cursors)
         cursors.snapshots[i].player = cursors.cursors[i].player;
     cursors.pkCursorFlag = 1;
 }
+
+// ---- player INFO ---------------------------------------------------------------------------------
+// The player logic keeps what the match core reads of a player in his status record: the action
+// code (17 carries an action type) with its heading, the action type and its flag, the pending
+// action code with its heading, the pair flag, a stored heading with its set flag, the previous
+// and current state bytes, and the ready, model-ready and preferred flags.
+namespace player_word
+{
+constexpr std::uint32_t kAction = 0;
+constexpr std::uint32_t kActionHeading = 1;
+constexpr std::uint32_t kActionType = 2;
+constexpr std::uint32_t kActionTypeFlag = 3;
+constexpr std::uint32_t kPendingAction = 4;
+constexpr std::uint32_t kPendingHeading = 5;
+constexpr std::uint32_t kPairFlag = 6;
+constexpr std::uint32_t kStoredHeading = 7;
+constexpr std::uint32_t kStoredHeadingSet = 8;
+constexpr std::uint32_t kStates = 9;
+constexpr std::uint32_t kFlags = 10;
+} // namespace player_word
+
+inline float StatusFloat(const registry::PlayerInfo& p, std::uint32_t word)
+{
+    float value;
+    static_assert(sizeof value == sizeof p.status.words[0], "a status word holds a float");
+    __builtin_memcpy(&value, &p.status.words[word], sizeof value);
+    return value;
+}
+inline std::int32_t ActionCode(const registry::PlayerInfo& p) { return static_cast<std::int32_t>(p.status.words[player_word::kAction]); }
+inline float ActionHeading(const registry::PlayerInfo& p) { return StatusFloat(p, player_word::kActionHeading); }
+inline std::int32_t ActionType(const registry::PlayerInfo& p) { return static_cast<std::int32_t>(p.status.words[player_word::kActionType]); }
+inline bool ActionTypeFlag(const registry::PlayerInfo& p) { return (p.status.words[player_word::kActionTypeFlag] & 0xFFu) != 0; }
+inline std::int32_t PendingAction(const registry::PlayerInfo& p) { return static_cast<std::int32_t>(p.status.words[player_word::kPendingAction]); }
+inline float PendingHeading(const registry::PlayerInfo& p) { return StatusFloat(p, player_word::kPendingHeading); }
+inline bool PairFlag(const registry::PlayerInfo& p) { return (p.status.words[player_word::kPairFlag] & 0xFFu) != 0; }
+inline float StoredHeading(const registry::PlayerInfo& p) { return StatusFloat(p, player_word::kStoredHeading); }
+inline bool StoredHeadingSet(const registry::PlayerInfo& p) { return (p.status.words[player_word::kStoredHeadingSet] & 0xFFu) != 0; }
+inline std::uint8_t PreviousState(const registry::PlayerInfo& p) { return static_cast<std::uint8_t>(p.status.words[player_word::kStates]); }
+inline std::uint8_t CurrentState(const registry::PlayerInfo& p) { return static_cast<std::uint8_t>(p.status.words[player_word::kStates] >> 8); }
+inline bool IsReady(const registry::PlayerInfo& p) { return (p.status.words[player_word::kFlags] & 1u) != 0; }
+inline bool IsModelReady(const registry::PlayerInfo& p) { return (p.status.words[player_word::kFlags] & 2u) != 0; }
+inline bool IsPreferred(const registry::PlayerInfo& p) { return (p.status.words[player_word::kFlags] & 4u) != 0; }
+// Parameter byte n of the player.
+inline std::uint8_t Parameter(const registry::PlayerInfo& p, std::uint32_t n) { return n < registry::PlayerInfo::kAbilityCount ? p.abilities[n] : 0; }
 
 // ---- ORDER -------------------------------------------------------------------------------------
 
