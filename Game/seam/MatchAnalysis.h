@@ -4,7 +4,10 @@
 // events (it only empties the record block's tick index at the start of its tick, so each tick's
 // readers see the events of that tick alone); the training code's steps finish at once, its hooks
 // do nothing and it never wants a replay, a demo or a restart of its own (said once in the log).
+// The queries use the analysis's linear prediction of a moving character and its speed.
 // This moves to the analysis, records and training, under the same names, when they are written.
+#include "Game/match/registry/MatchClock.h"
+#include "Game/match/registry/PlayerMove.h"
 #include "Game/match/registry/RefTable.h"
 #include "vorta/game/dispatcher/Context.h"
 
@@ -12,6 +15,21 @@
 
 namespace match
 {
+struct MovingObject
+{
+    // position + velocity x frames.
+    static math::Vector3 PredictLinearPosition(const registry::PlayerMove& move, float frames)
+    {
+        return {move.position.x + move.velocity.x * frames, move.position.y + move.velocity.y * frames,
+                move.position.z + move.velocity.z * frames};
+    }
+    // The length of the per-tick velocity in km/h.
+    static float GetSpeedKmh(const registry::PlayerMove& move)
+    {
+        return math::Length3(move.velocity) * GetFramesPerSecond() * 3.6f;
+    }
+};
+
 // The match analysis ("ANALYZE"), owned by the record control.
 class Analyze
 {

@@ -58,4 +58,16 @@ Interface& GetInterface();
 void SetInterface(Interface* online);
 } // namespace online
 } // namespace registry
+
+// The two answers the match's queries ask, for a caller that has no interface of its own:
+// installing them puts an interface forwarding to them in place.
+struct OnlineMatchAnswers
+{
+    bool (*isOnlineMatch)() = nullptr;
+    std::uint32_t (*localOwner)() = nullptr;
+};
+// Null restores the offline answers.
+void InstallOnlineMatchAnswers(const OnlineMatchAnswers* answers);
+bool IsOnlineMatchRunning();
+std::uint32_t GetOnlineLocalOwner();
 } // namespace match

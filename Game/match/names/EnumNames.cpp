@@ -278,268 +278,271 @@ constexpr const char* kMatchStageNames[12] = {
 };
 } // namespace
 
-const NameList kAction{kActionNames, 118};
-const NameList kDemoMain{kDemoMainNames, 6};
-const NameList kMoveSpeed{kMoveSpeedNames, 7};
-const NameList kMoveKind{kMoveKindNames, 4};
-const NameList kDribbleKind{kDribbleKindNames, 4};
-const NameList kAnimeAction{kAnimeActionNames, 89};
-const NameList kPadCommandKind{kPadCommandKindNames, 118};
-const NameList kCoachAttackLevel{kCoachAttackLevelNames, 4};
-const NameList kCoachSign{kCoachSignNames, 3};
-const NameList kTorF{kTorFNames, 2};
-const NameList kTeamRelation{kTeamRelationNames, 2};
-const NameList kContactForce{kContactForceNames, 3};
-const NameList kPassTargetCondition{kPassTargetConditionNames, 9};
-const NameList kPassResultSituation{kPassResultSituationNames, 10};
-const NameList kShootSituation{kShootSituationNames, 23};
-const NameList kShootResult{kShootResultNames, 21};
-const NameList kShootKind{kShootKindNames, 24};
-const NameList kFeintKind{kFeintKindNames, 111};
-const NameList kObjectHitKind{kObjectHitKindNames, 16};
-const NameList kKickSurface{kKickSurfaceNames, 7};
-const NameList kDemoEventKind{kDemoEventKindNames, 4};
-const NameList kGameModeKind{kGameModeKindNames, 12};
-const NameList kScoreType{kScoreTypeNames, 6};
-const NameList kDifficulty{kDifficultyNames, 5};
-const NameList kPadId{kPadIdNames, 36};
-const NameList kStickId{kStickIdNames, 2};
-const NameList kRecordEventKind{kRecordEventKindNames, 54};
-const NameList kSceneResultKind{kSceneResultKindNames, 5};
-const NameList kMatchPhase{kMatchPhaseNames, 10};
-const NameList kMatchStatus{kMatchStatusNames, 4};
-const NameList kRestartKind{kRestartKindNames, 8};
-const NameList kScoreState{kScoreStateNames, 3};
-const NameList kAggregateKind{kAggregateKindNames, 4};
-const NameList kMatchStage{kMatchStageNames, 12};
+namespace lists
+{
+const NameList Action{kActionNames, 118};
+const NameList DemoMain{kDemoMainNames, 6};
+const NameList MoveSpeed{kMoveSpeedNames, 7};
+const NameList MoveKind{kMoveKindNames, 4};
+const NameList DribbleKind{kDribbleKindNames, 4};
+const NameList AnimeAction{kAnimeActionNames, 89};
+const NameList PadCommandKind{kPadCommandKindNames, 118};
+const NameList CoachAttackLevel{kCoachAttackLevelNames, 4};
+const NameList CoachSign{kCoachSignNames, 3};
+const NameList TorF{kTorFNames, 2};
+const NameList TeamRelation{kTeamRelationNames, 2};
+const NameList ContactForce{kContactForceNames, 3};
+const NameList PassTargetCondition{kPassTargetConditionNames, 9};
+const NameList PassResultSituation{kPassResultSituationNames, 10};
+const NameList ShootSituation{kShootSituationNames, 23};
+const NameList ShootResult{kShootResultNames, 21};
+const NameList ShootKind{kShootKindNames, 24};
+const NameList FeintKind{kFeintKindNames, 111};
+const NameList ObjectHitKind{kObjectHitKindNames, 16};
+const NameList KickSurface{kKickSurfaceNames, 7};
+const NameList DemoEventKind{kDemoEventKindNames, 4};
+const NameList GameModeKind{kGameModeKindNames, 12};
+const NameList ScoreType{kScoreTypeNames, 6};
+const NameList Difficulty{kDifficultyNames, 5};
+const NameList PadId{kPadIdNames, 36};
+const NameList StickId{kStickIdNames, 2};
+const NameList RecordEventKind{kRecordEventKindNames, 54};
+const NameList SceneResultKind{kSceneResultKindNames, 5};
+const NameList MatchPhase{kMatchPhaseNames, 10};
+const NameList MatchStatus{kMatchStatusNames, 4};
+const NameList RestartKind{kRestartKindNames, 8};
+const NameList ScoreState{kScoreStateNames, 3};
+const NameList AggregateKind{kAggregateKindNames, 4};
+const NameList MatchStage{kMatchStageNames, 12};
+} // namespace lists
 
 const char* ActionName(std::int32_t value)
 {
-    return kAction.Name(value);
+    return lists::Action.Name(value);
 }
 
 const char* DemoMainName(std::int32_t value)
 {
-    return kDemoMain.Name(value);
+    return lists::DemoMain.Name(value);
 }
 
 const char* MoveSpeedName(std::int32_t value)
 {
-    return kMoveSpeed.Name(value);
+    return lists::MoveSpeed.Name(value);
 }
 
 const char* MoveKindName(std::int32_t value)
 {
-    return kMoveKind.Name(value);
+    return lists::MoveKind.Name(value);
 }
 
 const char* DribbleKindName(std::int32_t value)
 {
-    return kDribbleKind.Name(value);
+    return lists::DribbleKind.Name(value);
 }
 
 const char* AnimeActionName(std::int32_t value)
 {
-    return kAnimeAction.Name(value);
+    return lists::AnimeAction.Name(value);
 }
 
 const char* PadCommandKindName(std::int32_t value)
 {
-    return kPadCommandKind.Name(value);
+    return lists::PadCommandKind.Name(value);
 }
 
 const char* CoachAttackLevelName(std::int32_t value)
 {
-    return kCoachAttackLevel.Name(value);
+    return lists::CoachAttackLevel.Name(value);
 }
 
 const char* CoachSignName(std::int32_t value)
 {
-    return kCoachSign.Name(value);
+    return lists::CoachSign.Name(value);
 }
 
 const char* TorFName(std::int32_t value)
 {
-    return kTorF.Name(value);
+    return lists::TorF.Name(value);
 }
 
 const char* TeamRelationName(std::int32_t value)
 {
-    return kTeamRelation.Name(value);
+    return lists::TeamRelation.Name(value);
 }
 
 const char* ContactForceName(std::int32_t value)
 {
-    return kContactForce.Name(value);
+    return lists::ContactForce.Name(value);
 }
 
 const char* PassTargetConditionName(std::int32_t value)
 {
-    return kPassTargetCondition.Name(value);
+    return lists::PassTargetCondition.Name(value);
 }
 
 const char* PassResultSituationName(std::int32_t value)
 {
-    return kPassResultSituation.Name(value);
+    return lists::PassResultSituation.Name(value);
 }
 
 const char* ShootSituationName(std::int32_t value)
 {
-    return kShootSituation.Name(value);
+    return lists::ShootSituation.Name(value);
 }
 
 const char* ShootResultName(std::int32_t value)
 {
-    return kShootResult.Name(value);
+    return lists::ShootResult.Name(value);
 }
 
 const char* ShootKindName(std::int32_t value)
 {
-    return kShootKind.Name(value);
+    return lists::ShootKind.Name(value);
 }
 
 const char* FeintKindName(std::int32_t value)
 {
-    return kFeintKind.Name(value);
+    return lists::FeintKind.Name(value);
 }
 
 const char* ObjectHitKindName(std::int32_t value)
 {
-    return kObjectHitKind.Name(value);
+    return lists::ObjectHitKind.Name(value);
 }
 
 const char* KickSurfaceName(std::int32_t value)
 {
-    return kKickSurface.Name(value);
+    return lists::KickSurface.Name(value);
 }
 
 const char* DemoEventKindName(std::int32_t value)
 {
-    return kDemoEventKind.Name(value);
+    return lists::DemoEventKind.Name(value);
 }
 
 const char* GameModeKindName(std::int32_t value)
 {
-    return kGameModeKind.Name(value);
+    return lists::GameModeKind.Name(value);
 }
 
 const char* ScoreTypeName(std::int32_t value)
 {
-    return kScoreType.Name(value);
+    return lists::ScoreType.Name(value);
 }
 
 const char* DifficultyName(std::int32_t value)
 {
-    return kDifficulty.Name(value);
+    return lists::Difficulty.Name(value);
 }
 
 const char* PadIdName(std::int32_t value)
 {
-    return kPadId.Name(value);
+    return lists::PadId.Name(value);
 }
 
 const char* StickIdName(std::int32_t value)
 {
-    return kStickId.Name(value);
+    return lists::StickId.Name(value);
 }
 
 const char* RecordEventKindName(std::int32_t value)
 {
-    return kRecordEventKind.Name(value);
+    return lists::RecordEventKind.Name(value);
 }
 
 const char* SceneResultKindName(std::int32_t value)
 {
-    return kSceneResultKind.Name(value);
+    return lists::SceneResultKind.Name(value);
 }
 
 const char* MatchPhaseName(std::int32_t value)
 {
-    return kMatchPhase.Name(value);
+    return lists::MatchPhase.Name(value);
 }
 
 const char* MatchStatusName(std::int32_t value)
 {
-    return kMatchStatus.Name(value);
+    return lists::MatchStatus.Name(value);
 }
 
 const char* RestartKindName(std::int32_t value)
 {
-    return kRestartKind.Name(value);
+    return lists::RestartKind.Name(value);
 }
 
 const char* ScoreStateName(std::int32_t value)
 {
-    return kScoreState.Name(value);
+    return lists::ScoreState.Name(value);
 }
 
 const char* AggregateKindName(std::int32_t value)
 {
-    return kAggregateKind.Name(value);
+    return lists::AggregateKind.Name(value);
 }
 
 const char* MatchStageName(std::int32_t value)
 {
-    return kMatchStage.Name(value);
+    return lists::MatchStage.Name(value);
 }
 
 std::int32_t Action(const char* text)
 {
-    const std::int32_t value = kAction.Find(text, 118);
+    const std::int32_t value = lists::Action.Find(text, 118);
     return value >= 0 ? value : 0;
 }
 
 std::int32_t DemoMain(const char* text)
 {
-    const std::int32_t value = kDemoMain.Find(text, 6);
+    const std::int32_t value = lists::DemoMain.Find(text, 6);
     return value >= 0 ? value : 0;
 }
 
 std::int32_t MoveSpeed(const char* text)
 {
-    const std::int32_t value = kMoveSpeed.Find(text, 7);
+    const std::int32_t value = lists::MoveSpeed.Find(text, 7);
     return value >= 0 ? value : 7;
 }
 
 std::int32_t MoveKind(const char* text)
 {
-    const std::int32_t value = kMoveKind.Find(text, 4);
+    const std::int32_t value = lists::MoveKind.Find(text, 4);
     return value >= 0 ? value : 4;
 }
 
 std::int32_t DribbleKind(const char* text)
 {
-    const std::int32_t value = kDribbleKind.Find(text, 4);
+    const std::int32_t value = lists::DribbleKind.Find(text, 4);
     return value >= 0 ? value : 4;
 }
 
 std::int32_t AnimeAction(const char* text)
 {
-    const std::int32_t value = kAnimeAction.Find(text, 89);
+    const std::int32_t value = lists::AnimeAction.Find(text, 89);
     return value >= 0 ? value : 0;
 }
 
 std::int32_t PadCommandKind(const char* text)
 {
-    const std::int32_t value = kPadCommandKind.Find(text, 118);
+    const std::int32_t value = lists::PadCommandKind.Find(text, 118);
     return value >= 0 ? value : 0;
 }
 
 std::int32_t CoachAttackLevel(const char* text)
 {
-    const std::int32_t value = kCoachAttackLevel.Find(text, 3);
+    const std::int32_t value = lists::CoachAttackLevel.Find(text, 3);
     return value >= 0 ? value : 1;
 }
 
 std::int32_t CoachSign(const char* text)
 {
-    const std::int32_t value = kCoachSign.Find(text, 2);
+    const std::int32_t value = lists::CoachSign.Find(text, 2);
     return value >= 0 ? value : 0;
 }
 
 std::int32_t TorF(const char* text)
 {
-    const std::int32_t value = kTorF.Find(text, 2);
+    const std::int32_t value = lists::TorF.Find(text, 2);
     return value >= 0 ? value : 2;
 }
 

@@ -22,42 +22,45 @@ struct NameList
     std::int32_t Find(const char* text) const { return Find(text, count); }
 };
 
-// The lists, with the value-type row of the decision trees that serves each (none where only a
-// converter uses it).
-extern const NameList kAction; // 118 values, value-type row 10
-extern const NameList kDemoMain; // 6 values
-extern const NameList kMoveSpeed; // 7 values
-extern const NameList kMoveKind; // 4 values
-extern const NameList kDribbleKind; // 4 values
-extern const NameList kAnimeAction; // 89 values, value-type row 152
-extern const NameList kPadCommandKind; // 118 values
-extern const NameList kCoachAttackLevel; // 4 values
-extern const NameList kCoachSign; // 3 values
-extern const NameList kTorF; // 2 values
-extern const NameList kTeamRelation; // 2 values, value-type row 13
-extern const NameList kContactForce; // 3 values, value-type row 100
-extern const NameList kPassTargetCondition; // 9 values, value-type row 174
-extern const NameList kPassResultSituation; // 10 values, value-type row 175
-extern const NameList kShootSituation; // 23 values, value-type row 50
-extern const NameList kShootResult; // 21 values, value-type row 180
-extern const NameList kShootKind; // 24 values, value-type row 37
-extern const NameList kFeintKind; // 111 values, value-type row 29
-extern const NameList kObjectHitKind; // 16 values, value-type row 27
-extern const NameList kKickSurface; // 7 values, value-type row 24
-extern const NameList kDemoEventKind; // 4 values, value-type row 123
-extern const NameList kGameModeKind; // 12 values, value-type row 61
-extern const NameList kScoreType; // 6 values, value-type row 59
-extern const NameList kDifficulty; // 5 values, value-type row 110
-extern const NameList kPadId; // 36 values, value-type row 99
-extern const NameList kStickId; // 2 values, value-type row 101
-extern const NameList kRecordEventKind; // 54 values, value-type row 26
-extern const NameList kSceneResultKind; // 5 values, value-type row 139
-extern const NameList kMatchPhase; // 10 values, value-type row 15
-extern const NameList kMatchStatus; // 4 values, value-type row 19
-extern const NameList kRestartKind; // 8 values, value-type row 20
-extern const NameList kScoreState; // 3 values, value-type row 57
-extern const NameList kAggregateKind; // 4 values, value-type row 58
-extern const NameList kMatchStage; // 12 values, value-type row 18
+// The lists, named after their enumerations, with the value-type row of the decision trees that
+// serves each (none where only a converter uses it).
+namespace lists
+{
+extern const NameList Action; // 118 values, value-type row 10
+extern const NameList DemoMain; // 6 values
+extern const NameList MoveSpeed; // 7 values
+extern const NameList MoveKind; // 4 values
+extern const NameList DribbleKind; // 4 values
+extern const NameList AnimeAction; // 89 values, value-type row 152
+extern const NameList PadCommandKind; // 118 values
+extern const NameList CoachAttackLevel; // 4 values
+extern const NameList CoachSign; // 3 values
+extern const NameList TorF; // 2 values
+extern const NameList TeamRelation; // 2 values, value-type row 13
+extern const NameList ContactForce; // 3 values, value-type row 100
+extern const NameList PassTargetCondition; // 9 values, value-type row 174
+extern const NameList PassResultSituation; // 10 values, value-type row 175
+extern const NameList ShootSituation; // 23 values, value-type row 50
+extern const NameList ShootResult; // 21 values, value-type row 180
+extern const NameList ShootKind; // 24 values, value-type row 37
+extern const NameList FeintKind; // 111 values, value-type row 29
+extern const NameList ObjectHitKind; // 16 values, value-type row 27
+extern const NameList KickSurface; // 7 values, value-type row 24
+extern const NameList DemoEventKind; // 4 values, value-type row 123
+extern const NameList GameModeKind; // 12 values, value-type row 61
+extern const NameList ScoreType; // 6 values, value-type row 59
+extern const NameList Difficulty; // 5 values, value-type row 110
+extern const NameList PadId; // 36 values, value-type row 99
+extern const NameList StickId; // 2 values, value-type row 101
+extern const NameList RecordEventKind; // 54 values, value-type row 26
+extern const NameList SceneResultKind; // 5 values, value-type row 139
+extern const NameList MatchPhase; // 10 values, value-type row 15
+extern const NameList MatchStatus; // 4 values, value-type row 19
+extern const NameList RestartKind; // 8 values, value-type row 20
+extern const NameList ScoreState; // 3 values, value-type row 57
+extern const NameList AggregateKind; // 4 values, value-type row 58
+extern const NameList MatchStage; // 12 values, value-type row 18
+} // namespace lists
 
 // The name of a value, one operation per list ("" outside the list).
 const char* ActionName(std::int32_t value);

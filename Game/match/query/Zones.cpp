@@ -18,20 +18,6 @@ const registry::PitchDimensions* Dimensions()
     return field != nullptr ? &field->dimensions : nullptr;
 }
 
-std::uint32_t SideOf(std::uint32_t player)
-{
-    return player > 10 ? 1 : 0;
-}
-
-bool PlayerPosition(std::uint32_t player, math::Vector3& out)
-{
-    const registry::PlayerMove* move = player <= 21 ? registry::ReadMove(player) : nullptr;
-    if (move == nullptr)
-        return false;
-    out = move->position;
-    return true;
-}
-
 constexpr std::uint32_t kRestartList = 5;
 } // namespace
 
@@ -104,7 +90,7 @@ bool IsInOwnPenaltyArea(const math::Vector3& point, std::uint32_t side)
 bool IsPlayerInOwnPenaltyArea(std::uint32_t player, std::uint32_t side)
 {
     math::Vector3 position;
-    return player <= 21 && PlayerPosition(player, position) && IsInOwnPenaltyArea(position, side);
+    return player <= 21 && registry::ReadPlayerPosition(player, position) && IsInOwnPenaltyArea(position, side);
 }
 
 bool IsCrossingRestart(const math::Vector3& point, std::int32_t restartKind, std::uint32_t side)
@@ -153,7 +139,7 @@ bool IsBeyondByRef(const float& line, const float& x, float direction, float mar
 
 bool IsInOwnHalf(std::uint32_t player, float x)
 {
-    const float direction = registry::AttackDirectionOf(SideOf(player));
+    const float direction = registry::AttackDirectionOf(registry::SideOfPlayer(player));
     if (direction == 1.0f)
         return x <= 0.0f;
     return direction == -1.0f && x >= 0.0f;
@@ -162,7 +148,7 @@ bool IsInOwnHalf(std::uint32_t player, float x)
 bool IsPlayerInOwnHalf(std::uint32_t player)
 {
     math::Vector3 position;
-    return PlayerPosition(player, position) && IsInOwnHalf(player, position.x);
+    return registry::ReadPlayerPosition(player, position) && IsInOwnHalf(player, position.x);
 }
 
 bool IsBallInAttackingHalf(std::uint32_t side)
@@ -174,9 +160,9 @@ bool IsBallInAttackingHalf(std::uint32_t side)
 bool IsPlayerBeyondSideLine(const ai::Context& context, std::uint32_t player, float margin)
 {
     math::Vector3 position;
-    if (!PlayerPosition(player, position))
+    if (!registry::ReadPlayerPosition(player, position))
         return false;
-    const std::uint32_t side = SideOf(player);
+    const std::uint32_t side = registry::SideOfPlayer(player);
     const float d = registry::AttackDirectionOf(side);
     const float line = context.Line(1 - side, 4);
     return d * position.x > d * (line + d * margin);
@@ -211,7 +197,7 @@ float SideLineFront(const ai::Context& context, std::uint32_t side)
         const std::uint32_t player = side * 11 + slot;
         math::Vector3 position;
         if (info == nullptr || team == nullptr || !info->IsPlayerActive(player) || team->analysis.states[slot] != 1 ||
-            !PlayerPosition(player, position))
+            !registry::ReadPlayerPosition(player, position))
             continue;
         largest = position.x > largest ? position.x : largest;
         smallest = position.x < smallest ? position.x : smallest;

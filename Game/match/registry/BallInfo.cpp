@@ -79,6 +79,50 @@ std::uint32_t BallInfo::FindStepBelowSpeed(float kmh) const
     return kSteps - 1;
 }
 
+std::uint32_t BallInfo::FindTrajectoryStepNear(const math::Vector3& point) const
+{
+    const math::Vector3& start = steps[0].position;
+    float reach = math::DistanceSqXZ(start, steps[kSteps - 1].position);
+    const float wanted = math::DistanceSqXZ(start, point);
+    std::uint32_t hi = kSteps - 1;
+    if (reach < wanted && validSteps > 0)
+    {
+        const std::uint32_t n = static_cast<std::uint32_t>(validSteps) < kSteps ? static_cast<std::uint32_t>(validSteps)
+                                                                               : kSteps - 1;
+        const float farther = math::DistanceSqXZ(start, steps[n].position);
+        if (farther > wanted)
+        {
+            reach = farther;
+            hi = n;
+        }
+    }
+    if (reach == wanted && velocity.x == 0.0f && velocity.z == 0.0f)
+        return 0;
+    if (math::AbsDeltaAngleDeg(further.travelHeading, math::HeadingDegXZ(position, point)) > 160.0f)
+        return 0;
+    if (reach <= wanted)
+        return hi;
+    std::uint32_t lo = 0;
+    std::uint32_t mid = 0;
+    for (;;)
+    {
+        mid = lo + (hi - lo) / 2;
+        if (wanted < math::DistanceSqXZ(start, steps[mid].position))
+        {
+            hi = mid;
+            mid = lo;
+        }
+        else
+            lo = mid;
+        if ((mid > hi ? mid - hi : hi - mid) < 5)
+            break;
+    }
+    for (std::uint32_t step = mid; step <= hi; ++step)
+        if (math::DistanceSqXZ(start, steps[step].position) >= wanted)
+            return step;
+    return 0;
+}
+
 math::Vector3 PositionDelta(const std::uint32_t* record, const math::Vector3& point)
 {
     if (record == nullptr)

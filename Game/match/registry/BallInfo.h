@@ -68,6 +68,9 @@ struct BallInfo
     std::uint32_t FindStepBelowSpeed(float kmh) const;
     // The predicted step that many frames ahead; 200 and above give step 199.
     const Step& GetFutureData(std::uint32_t frame) const { return steps[frame < kSteps ? frame : kSteps - 1]; }
+    // The first prediction step at which the ball is at least as far from its starting point as the
+    // point is; 0 for a point behind the ball's travel (more than 160 degrees off) or a ball at rest.
+    std::uint32_t FindTrajectoryStepNear(const math::Vector3& point) const;
     std::uint8_t GetStatusByte() const { return status; }
     bool HasStateBit2() const { return (contact.flags & (1u << 2)) != 0; }
     bool HasStateBit4() const { return (contact.flags & (1u << 4)) != 0; }

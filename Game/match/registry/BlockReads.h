@@ -68,6 +68,20 @@ inline const AnimeInfo* ReadAnime(std::uint32_t character)
     RefTable* table = Table();
     return table != nullptr && character < kCharacterCount ? table->GetAnimeInfo(character) : nullptr;
 }
+// 1 for the away indices (11 and above), else 0.
+inline std::uint32_t SideOfPlayer(std::uint32_t player)
+{
+    return player > 10 ? 1 : 0;
+}
+// The position of a player 0..21 from his MOVE block; false without it.
+inline bool ReadPlayerPosition(std::uint32_t player, math::Vector3& out)
+{
+    const PlayerMove* move = player <= 21 ? ReadMove(player) : nullptr;
+    if (move == nullptr)
+        return false;
+    out = move->position;
+    return true;
+}
 // The side's attack direction from its TEAMAI block; 0 without it.
 inline float AttackDirectionOf(std::uint32_t side)
 {

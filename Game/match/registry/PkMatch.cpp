@@ -363,7 +363,8 @@ void PkMatch::AssignCursors(const CursorInfo& cursors, bool advance)
         const std::uint32_t player = roles[role][0];
         const std::uint32_t side = roles[role][1];
         std::uint32_t chosen = CursorInfo::kNoCursor;
-        for (std::uint32_t c = 0; c < CursorInfo::kCursors; ++c)
+        // A missing kicker or keeper (255) is nobody's request.
+        for (std::uint32_t c = 0; c < CursorInfo::kCursors && player <= 21; ++c)
         {
             const CursorInfo::Cursor& cursor = cursors.cursors[c];
             if (cursor.disabled == 0 && cursor.SwitchMode() == 3 && cursor.requestedPlayer == player)

@@ -161,6 +161,27 @@ void TeamAIInfo::FinishPositionSwap()
     swap.groupsSwapped = 0;
 }
 
+void TeamAIInfo::ResetAssignments(std::uint32_t slot)
+{
+    if (slot == 255)
+        for (AssignmentList& list : assignments)
+            list.Reset();
+    else if (IsSlot(slot))
+        assignments[slot].Reset();
+}
+
+void TeamAIInfo::SetAssignments(std::uint32_t slot, const AssignmentList& source)
+{
+    if (IsSlot(slot))
+        assignments[slot] = source;
+}
+
+const AssignmentList& TeamAIInfo::Assignments(std::uint32_t slot) const
+{
+    static const AssignmentList kEmpty{};
+    return IsSlot(slot) ? assignments[slot] : kEmpty;
+}
+
 void TeamAIInfo::CountEvent(std::uint32_t index)
 {
     if (index < 14)

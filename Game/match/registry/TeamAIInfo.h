@@ -140,6 +140,12 @@ struct TeamAIInfo
     bool IsPositionSwapPending() const { return analysis.swap.slotA <= 10 && analysis.swap.slotB <= 10; }
     void FinishPositionSwap();
 
+    // Slot 0..10, or 255 for all eleven; other values do nothing.
+    void ResetAssignments(std::uint32_t slot);
+    void SetAssignments(std::uint32_t slot, const AssignmentList& source);
+    // A shared empty list for a slot outside 0..10.
+    const AssignmentList& Assignments(std::uint32_t slot) const;
+
     void CountEvent(std::uint32_t index);
     // Position 0..3 of the id, or -1.
     std::int32_t FindGroupId(std::uint32_t id) const;

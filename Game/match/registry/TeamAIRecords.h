@@ -110,6 +110,15 @@ struct FlagSet
     bool IsSet(std::uint32_t bit) const { return bit < kBits && (words[bit / 32] & (1u << (bit % 32))) != 0; }
 };
 
+inline void ClearFlagSet(FlagSet& set)
+{
+    set.Clear();
+}
+inline void SetFlagCount(FlagSet& set, std::int16_t value)
+{
+    set.SetCount(value);
+}
+
 // {0, 4, 0, -1}: the reset of a small record of the player data and the record block.
 struct SmallRecord
 {

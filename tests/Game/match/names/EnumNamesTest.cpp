@@ -13,13 +13,13 @@ namespace mn = match::names;
 namespace sel = match::ai_selector;
 
 const mn::NameList* const kEveryList[] = {
-    &mn::kAction, &mn::kDemoMain, &mn::kMoveSpeed, &mn::kMoveKind, &mn::kDribbleKind, &mn::kAnimeAction,
-    &mn::kPadCommandKind, &mn::kCoachAttackLevel, &mn::kCoachSign, &mn::kTorF, &mn::kTeamRelation,
-    &mn::kContactForce, &mn::kPassTargetCondition, &mn::kPassResultSituation, &mn::kShootSituation,
-    &mn::kShootResult, &mn::kShootKind, &mn::kFeintKind, &mn::kObjectHitKind, &mn::kKickSurface,
-    &mn::kDemoEventKind, &mn::kGameModeKind, &mn::kScoreType, &mn::kDifficulty, &mn::kPadId, &mn::kStickId,
-    &mn::kRecordEventKind, &mn::kSceneResultKind, &mn::kMatchPhase, &mn::kMatchStatus, &mn::kRestartKind,
-    &mn::kScoreState, &mn::kAggregateKind, &mn::kMatchStage};
+    &mn::lists::Action, &mn::lists::DemoMain, &mn::lists::MoveSpeed, &mn::lists::MoveKind, &mn::lists::DribbleKind, &mn::lists::AnimeAction,
+    &mn::lists::PadCommandKind, &mn::lists::CoachAttackLevel, &mn::lists::CoachSign, &mn::lists::TorF, &mn::lists::TeamRelation,
+    &mn::lists::ContactForce, &mn::lists::PassTargetCondition, &mn::lists::PassResultSituation, &mn::lists::ShootSituation,
+    &mn::lists::ShootResult, &mn::lists::ShootKind, &mn::lists::FeintKind, &mn::lists::ObjectHitKind, &mn::lists::KickSurface,
+    &mn::lists::DemoEventKind, &mn::lists::GameModeKind, &mn::lists::ScoreType, &mn::lists::Difficulty, &mn::lists::PadId, &mn::lists::StickId,
+    &mn::lists::RecordEventKind, &mn::lists::SceneResultKind, &mn::lists::MatchPhase, &mn::lists::MatchStatus, &mn::lists::RestartKind,
+    &mn::lists::ScoreState, &mn::lists::AggregateKind, &mn::lists::MatchStage};
 
 TEST(EnumNames, EveryListRoundTripsNameToValueToNameWithDistinctUpperCaseNames)
 {
@@ -45,11 +45,11 @@ TEST(EnumNames, EveryListRoundTripsNameToValueToNameWithDistinctUpperCaseNames)
 
 TEST(EnumNames, ListsHoldTheirCountsAndKnownPositions)
 {
-    EXPECT_EQ(mn::kAction.count, 118);
-    EXPECT_EQ(mn::kAnimeAction.count, 89);
-    EXPECT_EQ(mn::kPadCommandKind.count, 118);
-    EXPECT_EQ(mn::kFeintKind.count, 111);
-    EXPECT_EQ(mn::kRecordEventKind.count, 54);
+    EXPECT_EQ(mn::lists::Action.count, 118);
+    EXPECT_EQ(mn::lists::AnimeAction.count, 89);
+    EXPECT_EQ(mn::lists::PadCommandKind.count, 118);
+    EXPECT_EQ(mn::lists::FeintKind.count, 111);
+    EXPECT_EQ(mn::lists::RecordEventKind.count, 54);
     EXPECT_STREQ(mn::ActionName(117), "TRAINING_MOVE_ROUTE");
     EXPECT_STREQ(mn::AnimeActionName(88), "ANIME_JUDGE");
     EXPECT_STREQ(mn::PadCommandKindName(83), "PAD_COMMAND_KIND_CURSOR_CHANGE");
