@@ -14,24 +14,6 @@ bool ParsePoint(const SourceWords& w, std::size_t at, math::Vector3& out)
            ParseReal(w[at + 2], out.z);
 }
 
-bool ParseByte(const std::string& word, std::uint64_t max, std::uint8_t& out)
-{
-    std::uint64_t value = 0;
-    if (!ParseNumber(word, max, value))
-        return false;
-    out = static_cast<std::uint8_t>(value);
-    return true;
-}
-
-bool ParseInt(const std::string& word, std::uint64_t max, std::int32_t& out)
-{
-    std::uint64_t value = 0;
-    if (!ParseNumber(word, max, value))
-        return false;
-    out = static_cast<std::int32_t>(value);
-    return true;
-}
-
 // The route through the points, the way a situation route is converted: every point but the last
 // without a heading, the last with 0; then built and marked valid.
 bool ParseRoute(const SourceWords& w, std::size_t at, match::MoveRoute& route)
@@ -65,12 +47,12 @@ bool ParseSituationSource(const std::string& text, match::situation::Record& out
             return Fail(error, line, "\"" + key + "\" given twice");
         if (key == "mode")
         {
-            if (w.size() != 2 || !ParseByte(w[1], 7, record.mode))
+            if (w.size() != 2 || !ParseNumberAs(w[1], 7, record.mode))
                 return Fail(error, line, "expected \"mode <0..7>\"");
         }
         else if (key == "score")
         {
-            if (w.size() != 3 || !ParseByte(w[1], 255, record.homeScore) || !ParseByte(w[2], 255, record.awayScore))
+            if (w.size() != 3 || !ParseNumberAs(w[1], 255, record.homeScore) || !ParseNumberAs(w[2], 255, record.awayScore))
                 return Fail(error, line, "expected \"score <home> <away>\"");
         }
         else if (key == "clock")
@@ -85,19 +67,19 @@ bool ParseSituationSource(const std::string& text, match::situation::Record& out
         }
         else if (key == "half")
         {
-            if (w.size() != 2 || !ParseInt(w[1], 9, record.halfKind))
+            if (w.size() != 2 || !ParseNumberAs(w[1], 9, record.halfKind))
                 return Fail(error, line, "expected \"half <0..9>\"");
         }
         else if (key == "play-state")
         {
-            if (w.size() != 2 || !ParseInt(w[1], 3, record.playState))
+            if (w.size() != 2 || !ParseNumberAs(w[1], 3, record.playState))
                 return Fail(error, line, "expected \"play-state <0..3>\"");
         }
         else if (key == "restart")
         {
             if (w.size() != 11 || w[2] != "side" || w[4] != "takers" || w[7] != "at" ||
-                !ParseInt(w[1], 7, record.restartKind) || !ParseInt(w[3], 1, record.restartSide) ||
-                !ParseInt(w[5], 21, record.restartSlot[0]) || !ParseInt(w[6], 21, record.restartSlot[1]) ||
+                !ParseNumberAs(w[1], 7, record.restartKind) || !ParseNumberAs(w[3], 1, record.restartSide) ||
+                !ParseNumberAs(w[5], 21, record.restartSlot[0]) || !ParseNumberAs(w[6], 21, record.restartSlot[1]) ||
                 !ParsePoint(w, 8, record.restartPosition))
                 return Fail(error, line, "expected \"restart <kind> side <0|1> takers <slot> <slot> at <x> <y> <z>\"");
         }
@@ -113,14 +95,14 @@ bool ParseSituationSource(const std::string& text, match::situation::Record& out
             if (w.size() != 23)
                 return Fail(error, line, "expected \"entry\" and 22 values");
             for (std::size_t i = 0; i < 22; ++i)
-                if (!ParseByte(w[i + 1], 1, record.entry[i]))
+                if (!ParseNumberAs(w[i + 1], 1, record.entry[i]))
                     return Fail(error, line, "entry values are 0 or 1");
             entryGiven = true;
         }
         else if (key == "player")
         {
             std::uint8_t slot = 0;
-            if (w.size() < 8 || w[2] != "at" || w[6] != "facing" || !ParseByte(w[1], 21, slot))
+            if (w.size() < 8 || w[2] != "at" || w[6] != "facing" || !ParseNumberAs(w[1], 21, slot))
                 return Fail(error, line, "expected \"player <0..21> at <x> <y> <z> facing <degrees> [route ...]\"");
             match::situation::Record::Player& player = record.players[slot];
             if (player.present != 0)

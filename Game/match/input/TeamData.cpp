@@ -9,7 +9,6 @@ namespace
 {
 constexpr std::uint8_t kMagic[4] = {'S', 'V', 'T', 'M'};
 constexpr std::uint32_t kVersion = 1;
-constexpr std::uint32_t kMaxTeams = 64;
 
 // Little-endian reads that fail, rather than read past the end.
 class In
@@ -170,7 +169,7 @@ vorta::Result ReadTeamData(const void* data, std::size_t size, std::vector<TeamR
     if (in.U32() != kVersion)
         return kTeamDataBadVersion;
     const std::uint32_t count = in.U32();
-    if (count > kMaxTeams)
+    if (count > kMaxTeamRecords)
         return kTeamDataOutOfRange;
     std::vector<TeamRecord> teams(count);
     for (TeamRecord& team : teams)

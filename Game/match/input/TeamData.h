@@ -22,6 +22,9 @@ constexpr vorta::Result kTeamDataBadVersion = 0x5020003;
 constexpr vorta::Result kTeamDataOutOfRange = 0x5020004;
 constexpr vorta::Result kTeamDataTrailing = 0x5020005;
 
+// The most teams one file holds.
+constexpr std::uint32_t kMaxTeamRecords = 64;
+
 struct TeamPlayer
 {
     std::int16_t id = -1;
