@@ -17,13 +17,11 @@ namespace
 std::atomic<bool> g_noticed{false};
 std::atomic<bool> g_teamNoticed{false};
 
-constexpr std::int32_t kEventGoal = 31;
-constexpr std::int32_t kEventOutOfPlay = 36;
 constexpr std::int32_t kCausePlain = 1;
 constexpr std::int32_t kCauseGoal = 3;
 constexpr std::int32_t kCauseGoalLine = 4;
+} // namespace
 
-// A compact position stored in two data words from the given word on.
 math::Vector3 CompactPosition(const std::uint32_t* data, std::uint32_t word)
 {
     std::uint8_t bytes[8];
@@ -34,7 +32,16 @@ math::Vector3 CompactPosition(const std::uint32_t* data, std::uint32_t word)
     std::memcpy(&packed.z, bytes + 4, 2);
     return math::Vector3FromFixed(packed);
 }
-} // namespace
+
+void StoreCompactPosition(const math::Vector3& position, std::uint32_t* data, std::uint32_t word)
+{
+    const math::Fixed16 packed = math::Pack3D16(position);
+    std::uint8_t bytes[8] = {};
+    std::memcpy(bytes, &packed.x, 2);
+    std::memcpy(bytes + 2, &packed.y, 2);
+    std::memcpy(bytes + 4, &packed.z, 2);
+    std::memcpy(data + word, bytes, 8);
+}
 
 float Judge::PeriodEnd(std::uint32_t period)
 {

@@ -38,6 +38,14 @@ struct Context
     float Line(std::uint32_t side, std::uint32_t n) const { return side < 2 && n >= 1 && n <= 5 ? lines[side][n - 1] : 0.0f; }
 };
 
+// The record events the judgement turns into restarts: a goal (its tail names the scoring side) and
+// a ball played out (data word 0 the side to restart, word 1 the restart kind 2 to 4, words 2 and
+// 3 where, as a compact position).
+constexpr std::int32_t kEventGoal = 31;
+constexpr std::int32_t kEventOutOfPlay = 36;
+math::Vector3 CompactPosition(const std::uint32_t* data, std::uint32_t word);
+void StoreCompactPosition(const math::Vector3& position, std::uint32_t* data, std::uint32_t word);
+
 // The judgement: the restart record, the foul record and the taker record, laid out as in
 // MATCH/INFO.
 struct JudgeRecord

@@ -169,4 +169,17 @@ bool IsNotSecondTeamSlot(std::int32_t player);
 // Field slot 0..10 (0 for indexes above 21), and whether an index is an away player's.
 std::uint32_t PlayerIndexToSlot(std::uint32_t player);
 bool IsAwayPlayerIndex(std::uint32_t player);
+
+// The nearest player a search found: its slot (255 none) and distance.
+struct NearestResult
+{
+    std::uint32_t slot = 255;
+    float distance = 0.0f;
+
+    void Reset()
+    {
+        slot = 255;
+        distance = 0.0f;
+    }
+};
 } // namespace match
