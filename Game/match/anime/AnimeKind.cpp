@@ -130,17 +130,17 @@ bool IsMotionCodeR(const registry::AnimeInfo& record)
 
 std::int32_t AnimeKindOfActionKind(std::int32_t actionKind)
 {
-    return actionKind >= 0 && actionKind < 118 ? kActionToAnime[actionKind] : ANIME_NOTHING;
+    return actionKind >= 0 && actionKind < 118 ? static_cast<std::int32_t>(kActionToAnime[actionKind]) : std::int32_t{ANIME_NOTHING};
 }
 
 std::int32_t RestartKick(std::uint32_t restartKind, std::uint32_t column)
 {
-    return restartKind < 7 && column < 3 ? kRestartKicks[restartKind][column] : ANIME_MOVE;
+    return restartKind < 7 && column < 3 ? static_cast<std::int32_t>(kRestartKicks[restartKind][column]) : std::int32_t{ANIME_MOVE};
 }
 
 std::int32_t SecondKickerKick(std::uint32_t column)
 {
-    return column < 3 ? kSecondKickerKicks[column] : ANIME_MOVE;
+    return column < 3 ? static_cast<std::int32_t>(kSecondKickerKicks[column]) : std::int32_t{ANIME_MOVE};
 }
 
 float SpeedLevelRatio(std::int32_t level)
