@@ -183,6 +183,7 @@ private:
     bool StepPresentFoul();
     bool StepPresentPeriodEnd();
     bool StepPresentSetPiece();
+    bool OpenPresentationStep(const registry::MatchInfo*& info);
     void PresentationTail(std::uint32_t code);
     bool StepFadeIn(float seconds);
     bool StepFadeOut(std::uint32_t kind, float seconds);

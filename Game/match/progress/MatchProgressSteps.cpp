@@ -289,13 +289,23 @@ void MatchProgress::PresentationTail(std::uint32_t)
     // The SCREEN2D presentation record (steps 4 and 7) waits for that block's layout.
 }
 
-bool MatchProgress::StepPresentRestart()
+// The opening every presentation step shares: a special play ends the step at once; otherwise the
+// demo director follows the frame. False when the step is over.
+bool MatchProgress::OpenPresentationStep(const registry::MatchInfo*& info)
 {
-    const registry::MatchInfo* info = Info();
+    info = Info();
     if (info != nullptr && info::SpecialPlay(*info) != 0)
-        return true;
+        return false;
     if (m_frameView != nullptr)
         m_demoDirector.Update(*m_frameView);
+    return true;
+}
+
+bool MatchProgress::StepPresentRestart()
+{
+    const registry::MatchInfo* info = nullptr;
+    if (!OpenPresentationStep(info))
+        return true;
     fade::FadeListener* fades = fade::FadeListener::GetInstance();
     bool finished = false;
     switch (m_stepPhase)
@@ -338,11 +348,9 @@ bool MatchProgress::StepPresentRestart()
 
 bool MatchProgress::StepPresentFoul()
 {
-    const registry::MatchInfo* info = Info();
-    if (info != nullptr && info::SpecialPlay(*info) != 0)
+    const registry::MatchInfo* info = nullptr;
+    if (!OpenPresentationStep(info))
         return true;
-    if (m_frameView != nullptr)
-        m_demoDirector.Update(*m_frameView);
     bool finished = false;
     switch (m_stepPhase)
     {
@@ -378,11 +386,9 @@ bool MatchProgress::StepPresentFoul()
 
 bool MatchProgress::StepPresentPeriodEnd()
 {
-    const registry::MatchInfo* info = Info();
-    if (info != nullptr && info::SpecialPlay(*info) != 0)
+    const registry::MatchInfo* info = nullptr;
+    if (!OpenPresentationStep(info))
         return true;
-    if (m_frameView != nullptr)
-        m_demoDirector.Update(*m_frameView);
     const std::uint32_t period = info != nullptr ? info::Period(*info) : 0;
     const std::uint32_t endMessage = period == info::kMatchOver ? message::kMatchOver : message::kPeriodOver;
     bool finished = false;
@@ -454,11 +460,9 @@ bool MatchProgress::StepPresentPeriodEnd()
 
 bool MatchProgress::StepPresentSetPiece()
 {
-    const registry::MatchInfo* info = Info();
-    if (info != nullptr && info::SpecialPlay(*info) != 0)
+    const registry::MatchInfo* info = nullptr;
+    if (!OpenPresentationStep(info))
         return true;
-    if (m_frameView != nullptr)
-        m_demoDirector.Update(*m_frameView);
     bool finished = false;
     switch (m_stepPhase)
     {
@@ -523,7 +527,7 @@ bool MatchProgress::StepRefreshPresence()
                 const std::uint32_t player = side * 11 + slot;
                 const registry::OrderInfo::MemberData* member =
                     order != nullptr ? &order->GetMemberDataAtSlot(slot) : nullptr;
-                const bool valid = member != nullptr && member->playerData.IsValid() && member->state < 256 &&
+                const bool valid = member != nullptr && member->playerData.IsValid() &&
                                    (member->status.words[0] & 0xFF) <= 1;
                 if (!valid)
                 {

@@ -21,6 +21,13 @@ namespace match
 {
 namespace
 {
+// The FIELD block through the reference table; null without the table.
+const registry::FieldInfo* FieldRead()
+{
+    registry::RefTable* table = registry::RefTable::GetInstance();
+    return table != nullptr ? table->field.Get() : nullptr;
+}
+
 // The restart position of a kind, from the pitch and the position a situation gives: a throw-in
 // on the touch line, a free kick where it is, the others on their marks at that end and side.
 math::Vector3 RestartPositionForKind(const registry::PitchDimensions& d, std::int32_t kind, const math::Vector3& at)
@@ -709,9 +716,7 @@ bool MatchProgress::QuickFreeKickAllowed()
 {
     const registry::MatchInfo* info = Info();
     const registry::BallInfo* ball = m_ballRef.Get();
-    const registry::FieldInfo* field = registry::RefTable::GetInstance() != nullptr
-                                           ? registry::RefTable::GetInstance()->field.Get()
-                                           : nullptr;
+    const registry::FieldInfo* field = FieldRead();
     bool allowed = info != nullptr && ball != nullptr && field != nullptr && !info::NoQuickRestart(*info);
     if (allowed)
     {
@@ -736,9 +741,7 @@ bool MatchProgress::QuickFreeKickAbandoned()
 {
     const registry::MatchInfo* info = Info();
     const registry::BallInfo* ball = m_ballRef.Get();
-    const registry::FieldInfo* field = registry::RefTable::GetInstance() != nullptr
-                                           ? registry::RefTable::GetInstance()->field.Get()
-                                           : nullptr;
+    const registry::FieldInfo* field = FieldRead();
     bool abandon = false;
     if (info != nullptr && ball != nullptr && field != nullptr)
     {
@@ -799,9 +802,7 @@ bool MatchProgress::QuickThrowInAllowed()
 {
     const registry::MatchInfo* info = Info();
     const registry::BallInfo* ball = m_ballRef.Get();
-    const registry::FieldInfo* field = registry::RefTable::GetInstance() != nullptr
-                                           ? registry::RefTable::GetInstance()->field.Get()
-                                           : nullptr;
+    const registry::FieldInfo* field = FieldRead();
     registry::online::Interface& online = registry::online::GetInterface();
     bool allowed = info != nullptr && ball != nullptr && field != nullptr && !info::NoQuickRestart(*info) &&
                    !online.IsRestartHeld(0) && !online.IsRestartHeld(1);
@@ -831,9 +832,7 @@ bool MatchProgress::QuickThrowInAbandoned(bool firstPhase)
 {
     const registry::MatchInfo* info = Info();
     const registry::BallInfo* ball = m_ballRef.Get();
-    const registry::FieldInfo* field = registry::RefTable::GetInstance() != nullptr
-                                           ? registry::RefTable::GetInstance()->field.Get()
-                                           : nullptr;
+    const registry::FieldInfo* field = FieldRead();
     bool abandon = false;
     if (info != nullptr && ball != nullptr && field != nullptr)
     {
