@@ -89,6 +89,9 @@ match_system::ObjectInterface* CreateOfficial(std::uint32_t, const draw::Referee
 void Command::Build(float, std::int32_t)
 {
     game_seam::NoticeOnce(g_commandNoticed, "match", "player commands are not built; pads command nobody");
+    // The build starts from cleared entries; without command sources nothing fills them.
+    for (registry::CommandInfo::Entry& entry : m_block.entries)
+        entry.Reset(registry::CommandInfo::kRecords);
     ++m_builds;
 }
 } // namespace match

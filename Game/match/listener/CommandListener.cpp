@@ -131,10 +131,18 @@ void CommandListener::BuildCommands(const vorta::game::Context&)
     m_command->EndBuild();
 }
 
-CommandListener::EntryRequests CommandListener::ReadEntryRequests(const registry::CommandInfo&, std::uint32_t)
+CommandListener::EntryRequests CommandListener::ReadEntryRequests(const registry::CommandInfo& block, std::uint32_t entry)
 {
-    // The request records of the command block's entries are not laid out yet: nothing is pressed.
-    return {};
+    using Info = registry::CommandInfo;
+    EntryRequests requests;
+    requests.pause = block.IsRecordSet(entry, Info::kPauseRecord);
+    requests.answer = block.IsRecordSet(entry, Info::kAnswerRecord);
+    if (requests.answer)
+        requests.answerValue = block.GetRecord(entry, Info::kAnswerRecord)->value;
+    requests.emotion = block.IsRecordSet(entry, Info::kEmotionRecord);
+    if (requests.emotion)
+        requests.emotionValue = block.GetRecord(entry, Info::kEmotionRecord)->value;
+    return requests;
 }
 
 std::uint32_t CommandListener::GetEntryOfCursor(std::uint32_t cursor, const registry::CursorInfo& cursors)

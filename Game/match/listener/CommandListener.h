@@ -55,7 +55,7 @@ public:
     static std::uint32_t GetEntryOfCursor(std::uint32_t cursor, const registry::CursorInfo& cursors);
     static constexpr std::uint32_t kNoEntry = 48;
     // Whether a state byte counts as pressed: below 0xF8 with one of its low seven bits set.
-    static bool IsPressed(std::uint8_t state) { return state < 0xF8 && (state & 0x7F) != 0; }
+    static bool IsPressed(std::uint8_t state) { return registry::CommandInfo::IsStateSet(state); }
 
     ParallelListener& GetParallelListener() { return m_parallel; }
     Command* GetCommand() const { return m_command; }

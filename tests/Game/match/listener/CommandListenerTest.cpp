@@ -1,8 +1,9 @@
 // The command listener on the real game loop: which command entry each cursor reads, the pause
 // request of the lowest pausing cursor (suspend, the pause record, the cursors saved), the wait
 // answers gathered over the cursors that take part, the team-emotion setting, and the idle tick
-// while the match does not run. The command builder is a seam that leaves the entries empty, so a
-// listener reading scripted requests per entry stands in for the pads' request buttons.
+// while the match does not run; the request records of the command block. The command builder is
+// a seam that leaves the entries empty, so on the loop a listener reading scripted requests per
+// entry stands in for the pads' request buttons.
 #include "Game/match/listener/CommandListener.h"
 #include "Game/match/main/BlockRoles.h"
 #include "Game/match/main/MatchMessages.h"
@@ -166,6 +167,49 @@ TEST(CommandListenerEntry, EachCursorReadsThePlayersTheTeamsOrItsOwnFreeEntry)
     EXPECT_FALSE(match::CommandListener::IsPressed(0xF8));
     EXPECT_FALSE(match::CommandListener::IsPressed(0x80));
     EXPECT_FALSE(match::CommandListener::IsPressed(0x00));
+}
+
+// The listener's own reading of the request records of COMMAND/PLAYER.
+class RecordReadingListener final : public match::CommandListener
+{
+public:
+    RecordReadingListener() : match::CommandListener(0) {}
+    EntryRequests Read(const mr::CommandInfo& block, std::uint32_t entry) { return ReadEntryRequests(block, entry); }
+};
+
+TEST(CommandBlock, RequestRecordsReadAsPressedOnlyWithACommandKind)
+{
+    mr::CommandInfo block;
+    EXPECT_EQ(block.cursorBytes[5], 1);
+    EXPECT_EQ(block.cursorWords[23], 255u);
+    EXPECT_EQ(&mr::GetClampedEntry(block.cursorWords, 40), &block.cursorWords[23]);
+    EXPECT_EQ(&mr::GetClampedEntry(block.cursorBytes, 3), &block.cursorBytes[3]);
+
+    auto& records = block.entries[14].records;
+    records[mr::CommandInfo::kPauseRecord].state = 0x81; // kind 1 in the low bits
+    records[mr::CommandInfo::kAnswerRecord] = {0x05, 0x21, {}, 0};
+    records[mr::CommandInfo::kEmotionRecord] = {0xF8, 9, {}, 0}; // 248: no command
+    EXPECT_TRUE(block.IsRecordSet(14, mr::CommandInfo::kPauseRecord));
+    EXPECT_FALSE(block.IsRecordSet(14, mr::CommandInfo::kEmotionRecord));
+    EXPECT_FALSE(block.IsRecordSet(14, 11)) << "outside the entry";
+    EXPECT_FALSE(block.IsRecordSet(48, 0)) << "outside the block";
+
+    RecordReadingListener listener;
+    const auto read = listener.Read(block, 14);
+    EXPECT_TRUE(read.pause);
+    EXPECT_TRUE(read.answer);
+    EXPECT_EQ(read.answerValue, 0x21);
+    EXPECT_FALSE(read.emotion);
+    records[mr::CommandInfo::kEmotionRecord].state = 0x02;
+    EXPECT_TRUE(listener.Read(block, 14).emotion);
+    EXPECT_EQ(listener.Read(block, 14).emotionValue, 9);
+    const auto none = listener.Read(block, 13);
+    EXPECT_FALSE(none.pause || none.answer || none.emotion);
+
+    block.entries[14].flag = 3;
+    block.entries[14].Reset(mr::CommandInfo::kRecords);
+    EXPECT_FALSE(block.IsRecordSet(14, mr::CommandInfo::kPauseRecord));
+    EXPECT_EQ(block.entries[14].flag, 0u);
 }
 
 TEST_F(CommandListenerLoop, IdlesUntilStartedThenReadsTheEntriesOfTheCursorsThatTakePart)
