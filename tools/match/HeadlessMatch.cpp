@@ -57,30 +57,47 @@ std::uint64_t HashBytes(std::uint64_t hash, const void* data, std::size_t size)
     return hash;
 }
 
-// Which bytes of a record its default construction leaves unset: its padding, as long as every
-// member has an initializer. Found by building the record over zeros and over ones.
+// Fills the stack below the caller's frame, where the next call's frame and its temporaries go.
+[[gnu::noinline]] void FillStack(unsigned char fill)
+{
+    unsigned char area[64 * 1024];
+    std::memset(area, fill, sizeof area);
+    asm volatile("" : : "r"(area) : "memory");
+}
+
+template <class Record> [[gnu::noinline]] void BuildOver(void* place, unsigned char fill)
+{
+    std::memset(place, fill, sizeof(Record));
+    // The fill must survive to the construction: a store before an object's lifetime begins is
+    // otherwise dead to the optimiser.
+    asm volatile("" : : "r"(place) : "memory");
+    ::new (place) Record;
+    asm volatile("" : : "r"(place) : "memory");
+}
+
+// Which bytes of a record its default construction leaves to chance: the padding it never writes
+// and the padding a whole member assigned from a temporary brings along from the stack. Found by
+// building the record twice, over zeros with the stack below filled with zeros, and over ones
+// with ones.
 template <class Record> const std::vector<std::uint8_t>& UnsetBytes()
 {
+    static_assert(std::is_trivially_destructible_v<Record>);
     static const std::vector<std::uint8_t> unset = []
     {
-        std::vector<std::uint8_t> mask(sizeof(Record));
-        std::vector<std::max_align_t> built[2];
-        for (int fill = 0; fill < 2; ++fill)
+        const std::size_t words = (sizeof(Record) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+        std::vector<std::max_align_t> built[2] = {std::vector<std::max_align_t>(words),
+                                                  std::vector<std::max_align_t>(words)};
+        for (int i = 0; i < 2; ++i)
         {
-            built[fill].resize((sizeof(Record) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t));
-            void* place = built[fill].data();
-            std::memset(place, fill == 0 ? 0x00 : 0xFF, sizeof(Record));
-            // The fill must survive to the construction: a store before an object's lifetime begins
-            // is otherwise dead to the optimiser.
-            asm volatile("" : : "r"(place) : "memory");
-            ::new (place) Record;
-            asm volatile("" : : "r"(place) : "memory");
+            const unsigned char fill = i == 0 ? 0x00 : 0xFF;
+            FillStack(fill);
+            BuildOver<Record>(built[i].data(), fill);
         }
         const auto* zeros = reinterpret_cast<const std::uint8_t*>(built[0].data());
         const auto* ones = reinterpret_cast<const std::uint8_t*>(built[1].data());
+        std::vector<std::uint8_t> mask(sizeof(Record));
         for (std::size_t i = 0; i < sizeof(Record); ++i)
             mask[i] = zeros[i] != ones[i] ? 1 : 0;
-        static_assert(std::is_trivially_destructible_v<Record>);
         return mask;
     }();
     return unset;
@@ -97,8 +114,8 @@ template <class Record> void ClearUnsetBytes(unsigned char* bytes)
 // Hashes of each block's read copy, taken without touching the handles' caches, named so that a
 // mismatch can say which block differs. Padding is no state: a whole record assigned from a
 // temporary brings along whatever stack bytes filled the temporary's padding, so each record is
-// hashed from a copy with its padding cleared (the compiler knows the padding of a plain record;
-// for the one with its own copy, the team AI's, the bytes its construction leaves unset).
+// hashed from a copy with its padding cleared (what the compiler knows as padding, and the bytes
+// the record's construction leaves to chance).
 class BlockHasher
 {
 public:
@@ -118,8 +135,9 @@ public:
             std::memcpy(m_scratch.data(), block->GetRead(), sizeof(Record));
             if constexpr (std::is_trivially_copyable_v<Record>)
                 __builtin_clear_padding(reinterpret_cast<Record*>(m_scratch.data()));
-            else
-                ClearUnsetBytes<Record>(reinterpret_cast<unsigned char*>(m_scratch.data()));
+            // The compiler's padding clear misses some records' padding (seen with arrays in
+            // larger records), and cannot take a record with its own copy.
+            ClearUnsetBytes<Record>(reinterpret_cast<unsigned char*>(m_scratch.data()));
             hash = HashBytes(hash, m_scratch.data(), sizeof(Record));
         }
         else
