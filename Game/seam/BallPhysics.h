@@ -106,6 +106,7 @@ public:
     const math::Vector3& GetPosition() const { return m_position; }
     const math::Vector3& GetVelocity() const { return m_velocity; }
     const math::Vector3& GetPreviousPosition() const { return m_previousPosition; }
+    const math::Vector3& GetSpin() const { return m_spin; }
     math::Vector3& Position() { return m_position; }
     math::Vector3& Velocity() { return m_velocity; }
 

@@ -10,6 +10,7 @@ namespace
 {
 std::atomic<bool> g_analysisNoticed{false};
 std::atomic<bool> g_recordNoticed{false};
+std::atomic<bool> g_searchNoticed{false};
 } // namespace
 
 Analyze::Analyze()
@@ -91,4 +92,18 @@ void Record::OnStartMessage() {}
 void Record::On105000d() {}
 void Record::On105000e() {}
 } // namespace record
+
+bool DemoDirector::Queue(std::uint32_t code)
+{
+    if (queueCount >= kQueueCapacity)
+        return false;
+    queue[queueCount++] = Part{code};
+    return true;
+}
+
+bool DemoDirector::Search(std::int32_t&) const
+{
+    game_seam::NoticeOnce(g_searchNoticed, "match analysis", "not built: the demo director's search finds nothing");
+    return false;
+}
 } // namespace match

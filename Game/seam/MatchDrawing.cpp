@@ -12,6 +12,7 @@ namespace
 {
 std::atomic<bool> g_noticed{false};
 std::atomic<bool> g_audienceNoticed{false};
+std::atomic<bool> g_modelsNoticed{false};
 void Notice()
 {
     game_seam::NoticeOnce(g_noticed, "draw", "match drawing is not built; nothing is loaded or drawn for the match");
@@ -113,6 +114,14 @@ VisualSetting& GetVisualSetting()
 {
     static VisualSetting setting;
     return setting;
+}
+
+void Object::Setup(const AssetKey& key)
+{
+    m_firstId = key.firstId;
+    m_secondId = key.secondId;
+    m_modelPath = key.modelPath != nullptr ? key.modelPath : "";
+    game_seam::NoticeOnce(g_modelsNoticed, "match drawing", "not built: drawable objects load no model");
 }
 } // namespace draw
 

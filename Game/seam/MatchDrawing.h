@@ -1,11 +1,12 @@
 #pragma once
 // What the match core needs of match scene drawing and asset loading, and no more: the draw asset
 // lists, the draw-side match object, the collision-model file loader, the stadium's board set and
-// scoreboard, referee descriptions, the render camera, the goal-net drawing, the visual settings
-// and the audience. Drawing is not built: the asset lists hold no requests, so every list reports
+// scoreboard, referee descriptions, the render camera, the goal-net drawing, the visual settings,
+// the audience and the drawable match objects the tutorial markers are. Drawing is not built: the asset lists hold no requests, so every list reports
 // loaded; there is no stadium (no board set, no scoreboard), no audience and no render camera; the
 // collision-model loader loads nothing itself (the collision manager reads the model files); the
-// calls that would draw do nothing (said once in the log). This moves to the match drawing, under
+// calls that would draw do nothing, and a drawable object keeps its asset key and whether it is
+// shown and loads no model (said once in the log). This moves to the match drawing, under
 // the same names, when it is written.
 #include "Game/match/math/MatchMath.h"
 #include "Game/match/math/Matrix44.h"
@@ -98,6 +99,38 @@ public:
     void Reload();
 };
 VisualSetting& GetVisualSetting();
+
+// The asset of a drawable: two ids and the model path.
+struct AssetKey
+{
+    std::uint32_t firstId = 0;
+    std::uint32_t secondId = 0;
+    const char* modelPath = nullptr;
+};
+
+class Object
+{
+public:
+    Object() = default;
+    virtual ~Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // Loads the asset's model.
+    void Setup(const AssetKey& key);
+    void Hide() { m_shown = false; }
+    void Show() { m_shown = true; }
+    bool IsShown() const { return m_shown; }
+    std::uint32_t GetFirstId() const { return m_firstId; }
+    std::uint32_t GetSecondId() const { return m_secondId; }
+    const std::string& GetModelPath() const { return m_modelPath; }
+
+private:
+    std::uint32_t m_firstId = 0;
+    std::uint32_t m_secondId = 0;
+    std::string m_modelPath;
+    bool m_shown = true;
+};
 } // namespace draw
 
 namespace match

@@ -90,8 +90,8 @@ void Command::Build(float, std::int32_t)
 {
     game_seam::NoticeOnce(g_commandNoticed, "match", "player commands are not built; pads command nobody");
     // The build starts from cleared entries; without command sources nothing fills them.
-    for (registry::CommandInfo::Entry& entry : m_block.entries)
-        entry.Reset(registry::CommandInfo::kRecords);
+    for (registry::CommandSlots& slots : m_block.receivers)
+        slots.Reset(registry::CommandSlots::kSlots);
     ++m_builds;
 }
 } // namespace match

@@ -16,6 +16,7 @@ namespace
 {
 std::atomic<bool> g_noticed{false};
 std::atomic<bool> g_teamNoticed{false};
+std::atomic<bool> g_lateChaseNoticed{false};
 
 constexpr std::int32_t kCausePlain = 1;
 constexpr std::int32_t kCauseGoal = 3;
@@ -171,5 +172,11 @@ void Team::BindBlocks(registry::PointerRefSet&)
 }
 
 void Team::Tick(registry::PointerRefSet&, registry::TeamAIInfo*) {}
+
+bool IsLateChase(const registry::PointerRefSet*, std::uint32_t)
+{
+    game_seam::NoticeOnce(g_lateChaseNoticed, "team AI", "the team AI is not built; no side is ever chasing late");
+    return false;
+}
 } // namespace ai
 } // namespace match

@@ -146,3 +146,19 @@ private:
 };
 } // namespace ai
 } // namespace match
+
+namespace match
+{
+namespace registry
+{
+class PointerRefSet;
+} // namespace registry
+
+namespace ai
+{
+// The team AI's late-chase predicate: late in the match, the side on the ball and trailing, so every
+// player of it becomes a full candidate of the cursor searches. Until the team AI is built it
+// never holds, and says so once in the log.
+bool IsLateChase(const registry::PointerRefSet* blocks, std::uint32_t side);
+} // namespace ai
+} // namespace match

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -81,7 +82,6 @@ template <class Record> [[gnu::noinline]] void BuildOver(void* place, unsigned c
 // with ones.
 template <class Record> const std::vector<std::uint8_t>& UnsetBytes()
 {
-    static_assert(std::is_trivially_destructible_v<Record>);
     static const std::vector<std::uint8_t> unset = []
     {
         const std::size_t words = (sizeof(Record) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
@@ -98,6 +98,10 @@ template <class Record> const std::vector<std::uint8_t>& UnsetBytes()
         std::vector<std::uint8_t> mask(sizeof(Record));
         for (std::size_t i = 0; i < sizeof(Record); ++i)
             mask[i] = zeros[i] != ones[i] ? 1 : 0;
+        // Records with virtual tables (the analysis's concept data) are ended properly.
+        if constexpr (!std::is_trivially_destructible_v<Record>)
+            for (std::vector<std::max_align_t>& record : built)
+                std::launder(reinterpret_cast<Record*>(record.data()))->~Record();
         return mask;
     }();
     return unset;

@@ -123,9 +123,12 @@ void BallControl::UpdateGoalState()
     m_ball->SetGoalState(state);
     GoalNet* net = m_nets[m_ball->GetPosition().x < 0.0f ? 1 : 0];
     m_netHit = false;
-    if (net != nullptr && net->TestBall(m_ball->Position(), m_ball->Velocity(), state))
+    GoalnetBall touched{m_ball->GetPosition(), m_ball->GetVelocity(), m_ball->GetSpin()};
+    // Goal state 1 (in the goal) and 2 (outside it) are the net's inner and outer sheaves.
+    if (net != nullptr && net->Collide(touched, state))
     {
         m_netHit = true;
+        m_ball->SetState(touched.position, touched.velocity, touched.spin);
         const math::Vector3& p = m_ball->GetPosition();
         const bool underBar = p.y < d.crossbarHeight - kBallRadius;
         const bool inRoof = std::fabs(p.x) - d.halfLength < d.goalDepth;
@@ -255,11 +258,8 @@ void BallControl::ExecDraw()
         draw::GoalNet::ApplyContact(side, m_ball->GetGoalState(), p, kBallRadius, true);
         draw::GoalNet::Update(side, true);
     }
-    else if (std::fabs(p.x) < 50.0f || std::fabs(p.z) > 5.0f)
-    {
-        m_nets[0]->Relax();
-        m_nets[1]->Relax();
-    }
+    // Away from both goals the nets would relax: the film nets keep no shape of their own between
+    // ticks (each contact is worked out afresh), so there is nothing to relax.
 }
 
 void BallControl::Record(record::Writer*) {}

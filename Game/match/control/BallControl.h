@@ -5,7 +5,7 @@
 #include "Game/match/main/RecordReceiver.h"
 #include "Game/match/registry/RefTable.h"
 #include "Game/seam/BallPhysics.h"
-#include "Game/seam/MatchCoreParts.h"
+#include "Game/match/control/GoalNet.h"
 
 #include <cstdint>
 

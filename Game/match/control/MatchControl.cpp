@@ -34,7 +34,7 @@ void RaiseCounter(std::uint32_t& counter)
 
 // ---- match control -----------------------------------------------------------------------------
 
-MatchControl::MatchControl() : m_teamEmotion(5, ReadDebugSwitch(kSwitchTeamEmotionXml, 0) == 0)
+MatchControl::MatchControl()
 {
     m_matchInfo.Attach();
     m_cursor.Attach();
@@ -221,7 +221,9 @@ void MatchControl::Publish(MatchProgressOutput& decision, registry::MatchInfo& i
 
     // The team-emotion values pass through the model.
     std::int32_t (&emotion)[4] = info.words4;
-    m_teamEmotion.Update(emotion, m_blocks);
+    EmotionRecord record = EmotionRecord::FromWords(emotion);
+    m_teamEmotion.Update(m_blocks, record);
+    record.ToWords(emotion);
 
     // The first ten words, the progress flags, the team-state and the two small records.
     info.phase = decision.period;
@@ -485,7 +487,7 @@ void Sub::Exec(const match_system::DispatchContext&, float)
         if (m_cursorManager != nullptr)
         {
             registry::CursorInfo* cursors = m_cursor.GetWrite();
-            m_cursorManager->Tick(m_blocks, teams[0], teams[1], cursors);
+            m_cursorManager->Update(m_blocks, teams[0], teams[1], cursors);
             if (cursors != nullptr)
                 m_cursor.RequestCommit();
             m_cursor.ClearWrite();

@@ -9,7 +9,8 @@
 #include "Game/match/progress/MatchProgress.h"
 #include "Game/match/progress/ProgressView.h"
 #include "Game/match/registry/RefTable.h"
-#include "Game/seam/MatchCoreParts.h"
+#include "Game/match/cursor/CursorManager.h"
+#include "Game/match/sound/TeamEmotion.h"
 #include "Game/seam/TeamAI.h"
 
 namespace match

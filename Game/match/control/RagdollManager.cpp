@@ -6,7 +6,7 @@
 #include "Game/match/math/Geometry.h"
 #include "Game/match/registry/MatchClock.h"
 #include "Game/seam/GameStatus.h"
-#include "Game/seam/OnlineMatch.h"
+#include "Game/match/registry/OnlineInterface.h"
 #include "vorta/game/dispatcher/Allocation.h"
 
 #include <algorithm>
@@ -45,7 +45,7 @@ RagdollManager::~RagdollManager()
 
 void RagdollManager::Update()
 {
-    if (registry::online::GetInterface().IsOnlineMatch() || m_blocks == nullptr || m_ragdoll == nullptr)
+    if (registry::online::GetInterface()->IsOnlineMatch() || m_blocks == nullptr || m_ragdoll == nullptr)
         return;
     m_blocks->Acquire();
     registry::MatchInfoRef infoRef;

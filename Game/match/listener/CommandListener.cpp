@@ -7,7 +7,7 @@
 #include "Game/match/main/MatchMessages.h"
 #include "Game/match/registry/WaitControl.h"
 #include "Game/seam/MatchRetry.h"
-#include "Game/seam/OnlineMatch.h"
+#include "Game/match/registry/OnlineInterface.h"
 #include "vorta/game/dispatcher/Allocation.h"
 #include "vorta/game/dispatcher/Queue.h"
 
@@ -21,7 +21,7 @@ constexpr vorta::heap::HeapId kMatchHeap{32};
 
 bool IsOnline()
 {
-    return registry::online::GetInterface().IsOnlineMatch();
+    return registry::online::GetInterface()->IsOnlineMatch();
 }
 } // namespace
 
@@ -84,7 +84,7 @@ std::int32_t CommandListener::Execute(const vorta::game::Context& context, const
             if (m_command != nullptr)
                 m_command->IdleTick();
         }
-        else if (m_parallel.IsActive() && !registry::online::GetInterface().IsFrameHeld(0))
+        else if (m_parallel.IsActive() && !registry::online::GetInterface()->IsFrameHeld(0))
         {
             BuildCommands(context);
             ProcessRequests(context);
@@ -122,10 +122,14 @@ void CommandListener::BuildCommands(const vorta::game::Context&)
     m_command->Build(cameraValue, cameraKind);
     if (registry::CommandInfo* block = m_commandInfo.GetWrite())
     {
-        // Online the synchronisation writes the 48 entries and only the per-cursor bytes come from
-        // here; the block does not carry them yet, so online nothing is copied.
+        // Online the synchronisation writes the 48 receivers; only the per-cursor bytes (values A)
+        // come from here.
+        const registry::CommandInfo& built = m_command->GetCommandBlock();
         if (!IsOnline())
-            *block = m_command->GetCommandBlock();
+            *block = built;
+        else
+            for (std::uint32_t i = 0; i < registry::CursorInfo::kCursors; ++i)
+                block->cursorValueA[i] = built.cursorValueA[i];
     }
     m_commandInfo.ClearWrite();
     m_command->EndBuild();
@@ -138,10 +142,10 @@ CommandListener::EntryRequests CommandListener::ReadEntryRequests(const registry
     requests.pause = block.IsRecordSet(entry, Info::kPauseRecord);
     requests.answer = block.IsRecordSet(entry, Info::kAnswerRecord);
     if (requests.answer)
-        requests.answerValue = block.GetRecord(entry, Info::kAnswerRecord)->value;
+        requests.answerValue = Info::GetRecordValue(*block.GetRecord(entry, Info::kAnswerRecord));
     requests.emotion = block.IsRecordSet(entry, Info::kEmotionRecord);
     if (requests.emotion)
-        requests.emotionValue = block.GetRecord(entry, Info::kEmotionRecord)->value;
+        requests.emotionValue = Info::GetRecordValue(*block.GetRecord(entry, Info::kEmotionRecord));
     return requests;
 }
 

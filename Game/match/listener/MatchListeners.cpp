@@ -7,7 +7,7 @@
 #include "Game/seam/MatchDrawing.h"
 #include "Game/seam/MatchRetry.h"
 #include "Game/seam/MatchSound.h"
-#include "Game/seam/OnlineMatch.h"
+#include "Game/match/registry/OnlineInterface.h"
 #include "Game/seam/RenderCommands.h"
 #include "vorta/game/dispatcher/Allocation.h"
 #include "vorta/game/dispatcher/Dispatcher.h"
@@ -23,7 +23,7 @@ std::atomic<std::uint8_t> g_runFlag{0};
 
 bool IsOffline()
 {
-    return !registry::online::GetInterface().IsOnlineMatch();
+    return !registry::online::GetInterface()->IsOnlineMatch();
 }
 } // namespace
 
@@ -86,7 +86,7 @@ std::int32_t ParallelListener::HandleMessage(vorta::game::Listener* owner, const
 void ParallelListener::UpdateRunFlag()
 {
     const bool running = !registry::retry::GetInterface().IsHolding() &&
-                         !registry::online::GetInterface().IsFrameHeld(1) && IsActive();
+                         !registry::online::GetInterface()->IsFrameHeld(1) && IsActive();
     SetRunFlag(running);
 }
 
@@ -435,7 +435,7 @@ std::int32_t RecordListener::Execute(const vorta::game::Context& context, const 
 {
     if (m_control != nullptr)
         m_control->OnMessage(context, message);
-    const bool mayRecord = IsOffline() || registry::online::GetInterface().CanRecord();
+    const bool mayRecord = IsOffline() || registry::online::GetInterface()->CanRecord();
     switch (message.kind)
     {
     case message::kTick:

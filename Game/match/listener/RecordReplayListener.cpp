@@ -4,7 +4,7 @@
 #include "Game/match/main/MatchMessages.h"
 #include "Game/match/registry/MatchClock.h"
 #include "Game/seam/MatchRetry.h"
-#include "Game/seam/OnlineMatch.h"
+#include "Game/match/registry/OnlineInterface.h"
 #include "Game/seam/Players.h"
 #include "vorta/game/dispatcher/Allocation.h"
 #include "vorta/game/dispatcher/Queue.h"
@@ -315,7 +315,7 @@ void RecordReplayListener::MarkCandidates(registry::MatchInfo& write)
     const registry::RecordInfo* record = m_blocks.recordInfo.GetCached();
     if (record == nullptr)
         return;
-    const bool online = registry::online::GetInterface().IsOnlineMatch();
+    const bool online = registry::online::GetInterface()->IsOnlineMatch();
     info::HighlightCandidate a = info::Candidate(write, 0);
     registry::RefTable* table = registry::RefTable::GetInstance();
     const registry::FieldInfo* field = table != nullptr ? table->field.Get() : nullptr;

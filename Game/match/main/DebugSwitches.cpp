@@ -1,6 +1,6 @@
 #include "Game/match/main/DebugSwitches.h"
 
-#include "Game/seam/OnlineMatch.h"
+#include "Game/match/registry/OnlineInterface.h"
 #include "platform/Time.h"
 #include "vorta/system/base/Info.h"
 #include "vorta/system/heap/Heap.h"
@@ -30,9 +30,9 @@ void SetDebugSwitch(const char* name, std::int32_t value)
 
 std::uint32_t ChooseProgressSeed()
 {
-    registry::online::Interface& online = registry::online::GetInterface();
+    registry::online::Interface& online = *registry::online::GetInterface();
     if (online.IsOnlineMatch())
-        return online.GetSyncSeed(0);
+        return static_cast<std::uint32_t>(online.GetSyncSeed(0));
     const std::int32_t fixed = ReadDebugSwitch(kSwitchRandomSeed, -1);
     if (fixed >= 0)
         return static_cast<std::uint32_t>(fixed) % 32768u;

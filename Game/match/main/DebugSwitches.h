@@ -9,7 +9,6 @@ namespace match
 // comes from the millisecond clock unless this switch holds a value of 0 or more.
 constexpr const char* kSwitchRandomSeed = "Def_Game_match_random_seed";
 constexpr const char* kSwitchRetryCommand = "Def_Game_RETRY_COMMAND_ENABLE";
-constexpr const char* kSwitchTeamEmotionXml = "Def_Game_te_use_xml_file";
 constexpr const char* kSwitchNoLinesmen = "Def_Game_READ_WITHOUT_LINESMAN_ANIME_RETRY";
 
 // The switch's first integer, or the default when the store holds no value of that name.

@@ -19,7 +19,7 @@
 #include "Game/seam/GameServices.h"
 #include "Game/seam/MatchDrawing.h"
 #include "Game/seam/MatchSound.h"
-#include "Game/seam/OnlineMatch.h"
+#include "Game/match/registry/OnlineInterface.h"
 #include "Game/seam/Players.h"
 #include "Game/seam/RenderCommands.h"
 #include "vorta/game/dispatcher/Allocation.h"
@@ -303,9 +303,9 @@ void Match::Step(const vorta::game::Context* context)
     case STEP_LOAD_SITUATION_WAIT_LOAD:
         if (!ApplySituation())
             return;
-        if (registry::online::GetInterface().IsOnlineMatch())
+        if (registry::online::GetInterface()->IsOnlineMatch())
         {
-            registry::online::GetInterface().StartSituationSync();
+            registry::online::GetInterface()->StartSituationSync();
             step = STEP_ONLINE_WAIT_LOAD;
         }
         else
@@ -315,7 +315,7 @@ void Match::Step(const vorta::game::Context* context)
         }
         return;
     case STEP_ONLINE_WAIT_LOAD:
-        if (registry::online::GetInterface().IsOnlineMatch() && !registry::online::GetInterface().IsSituationSyncDone())
+        if (registry::online::GetInterface()->IsOnlineMatch() && !registry::online::GetInterface()->IsSituationSyncDone())
             return;
         Post(context, message::kResume);
         step = STEP_MAIN;
@@ -439,7 +439,7 @@ void Match::CreateCharacters()
     for (std::uint32_t side = 0; side < 2; ++side)
         for (std::uint32_t slot = 0; slot < 11; ++slot)
             SetPlayerObject(side * 11 + slot, Player::Create(side, slot));
-    const bool refereeOnly = registry::online::GetInterface().IsOnlineMatch() ||
+    const bool refereeOnly = registry::online::GetInterface()->IsOnlineMatch() ||
                              ReadDebugSwitch(kSwitchNoLinesmen, 0) == 1;
     for (std::uint32_t index = 0; index < (refereeOnly ? 1u : 3u); ++index)
         SetPlayerObject(22 + index, referee::CreateOfficial(index, draw::MakeRefereeDescription(index, 0, 0, 0)));
@@ -591,7 +591,7 @@ CommandListener* Match::CreateCommandListener(const vorta::game::Context& contex
     if (listener == nullptr)
         return nullptr;
     listener->Setup();
-    if (!registry::online::GetInterface().IsOnlineMatch())
+    if (!registry::online::GetInterface()->IsOnlineMatch())
         listener->RegisterReplayObject(m_recordReplayListener);
     if (!AddListener(context, listener, "command", priority))
         return nullptr;

@@ -3,7 +3,7 @@
 #include "Game/match/registry/RefTable.h"
 #include "Game/seam/GameStatus.h"
 #include "Game/seam/MatchDrawing.h"
-#include "Game/seam/OnlineMatch.h"
+#include "Game/match/registry/OnlineInterface.h"
 #include "Game/seam/Players.h"
 #include "vorta/game/input/InputDevicesSeam.h"
 
@@ -46,7 +46,7 @@ void SelectGamePacing(bool online)
         sys::SetPacingMode(2);
         return;
     }
-    registry::online::Interface& onlineMatch = registry::online::GetInterface();
+    registry::online::Interface& onlineMatch = *registry::online::GetInterface();
     if (onlineMatch.IsOnlineMatch() && onlineMatch.UsesOwnPacing())
         sys::SetPacingMode(0);
 }

@@ -11,7 +11,7 @@
 #include "Game/seam/MatchAnalysis.h"
 #include "Game/seam/MatchCameras.h"
 #include "Game/seam/MatchDrawing.h"
-#include "Game/seam/OnlineMatch.h"
+#include "Game/match/registry/OnlineInterface.h"
 #include "Game/seam/Players.h"
 #include "Game/seam/ScreenFlow.h"
 #include "vorta/game/dispatcher/Queue.h"
@@ -197,7 +197,7 @@ void MatchProgress::FadeOutSettings(registry::MatchInfo* write)
 bool MatchProgress::StepFadeIn(float seconds)
 {
     registry::MatchInfo* write = InfoWrite();
-    registry::online::Interface& online = registry::online::GetInterface();
+    registry::online::Interface& online = *registry::online::GetInterface();
     fade::FadeListener* fades = fade::FadeListener::GetInstance();
     bool finished = false;
     if (PresentationSkipped() || m_stepPhase == 0)
@@ -406,10 +406,10 @@ bool MatchProgress::StepPresentPeriodEnd()
             finished = true;
             break;
         }
-        if (registry::online::GetInterface().IsOnlineMatch())
+        if (registry::online::GetInterface()->IsOnlineMatch())
         {
             m_demoId = 0x80032;
-            registry::online::GetInterface().OnPresentation();
+            registry::online::GetInterface()->OnPresentation();
         }
         else
         {
@@ -887,7 +887,7 @@ bool MatchProgress::StepBallInPlayFirst()
 bool MatchProgress::StepHandOver()
 {
     const registry::MatchInfo* info = Info();
-    registry::online::Interface& online = registry::online::GetInterface();
+    registry::online::Interface& online = *registry::online::GetInterface();
     bool finished = false;
     switch (m_stepPhase)
     {
@@ -1216,7 +1216,7 @@ bool MatchProgress::StepTeamTalk()
         const std::uint32_t side = TeamTalkSide();
         if (side != 2)
         {
-            registry::online::Interface& online = registry::online::GetInterface();
+            registry::online::Interface& online = *registry::online::GetInterface();
             Post(message::kSuspend);
             registry::CursorInfo* cursors = m_cursorRef.GetWrite();
             if (cursors != nullptr)
@@ -1226,7 +1226,7 @@ bool MatchProgress::StepTeamTalk()
             if (online.IsOnlineMatch() && cursors != nullptr)
                 for (const auto& cursor : cursors->cursors)
                     if (cursor.SideIndex() == side && cursor.HasUser() &&
-                        static_cast<std::uint32_t>(roles::OnlineOwnerId(cursor)) == online.GetLocalUser())
+                        static_cast<std::uint32_t>(roles::OnlineOwnerId(cursor)) == online.GetLocalSide())
                         local = 1;
             if (cursors != nullptr)
                 m_cursorRef.RequestCommit();
@@ -1291,7 +1291,7 @@ bool MatchProgress::StepQuickFreeKick()
         PushStep(67);
         AppendRestartTail(9);
         m_output.flags.quickRestart = 0;
-        registry::online::GetInterface().OnQuickRestart(1);
+        registry::online::GetInterface()->OnQuickRestart(1);
         return true;
     }
     return false;

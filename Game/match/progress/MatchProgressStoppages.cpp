@@ -11,7 +11,7 @@
 #include "Game/seam/CutScenes.h"
 #include "Game/seam/GameStatus.h"
 #include "Game/seam/MatchAnalysis.h"
-#include "Game/seam/OnlineMatch.h"
+#include "Game/match/registry/OnlineInterface.h"
 #include "Game/seam/Players.h"
 #include "vorta/game/input/InputDevicesSeam.h"
 
@@ -382,7 +382,7 @@ void MatchProgress::ScriptFreeKick()
     {
         m_output.flags.quickRestartFrame = info != nullptr ? info::FrameCounter(*info) : 0;
         PushStep(20);
-        registry::online::GetInterface().OnQuickRestart(0);
+        registry::online::GetInterface()->OnQuickRestart(0);
     }
     else
     {
@@ -401,7 +401,7 @@ void MatchProgress::ScriptFreeKick()
 void MatchProgress::StartEndOfPeriodScript()
 {
     const registry::MatchInfo* info = Info();
-    registry::online::Interface& online = registry::online::GetInterface();
+    registry::online::Interface& online = *registry::online::GetInterface();
     ResetScript(8);
     m_output.playing = 0;
     online.OnPeriodEnd();
@@ -803,7 +803,7 @@ bool MatchProgress::QuickThrowInAllowed()
     const registry::MatchInfo* info = Info();
     const registry::BallInfo* ball = m_ballRef.Get();
     const registry::FieldInfo* field = FieldRead();
-    registry::online::Interface& online = registry::online::GetInterface();
+    registry::online::Interface& online = *registry::online::GetInterface();
     bool allowed = info != nullptr && ball != nullptr && field != nullptr && !info::NoQuickRestart(*info) &&
                    !online.IsRestartHeld(0) && !online.IsRestartHeld(1);
     if (allowed)
@@ -917,7 +917,7 @@ void MatchProgress::DecideFreeKickOption()
 
 void MatchProgress::CheckPadLoss()
 {
-    if (registry::online::GetInterface().IsOnlineMatch())
+    if (registry::online::GetInterface()->IsOnlineMatch())
         return;
     registry::CursorInfo* cursors = m_cursorRef.Get();
     if (cursors == nullptr)

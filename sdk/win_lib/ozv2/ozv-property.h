@@ -53,6 +53,9 @@ void* property_desc_to_buffer(property* prop);
 property_node* property_node_create(property* prop, property_node* parent, int type, const char* path, ...);
 int32_t property_node_finish(property_node* node);
 property_node* property_search(property* prop, property_node* node, const char* path);
+/* The neighbouring node in a direction (0 parent, 1 first child, 3 first sibling, 4 next, 5 previous,
+   6 last sibling, 7 and 8 next and previous of the same name), or null. */
+property_node* property_node_traversal(property_node* node, int direction);
 int32_t property_node_read(property_node* node, int type, void* buffer, int32_t size);
 int32_t property_node_name(property_node* node, char* buffer, int32_t size);
 int32_t property_node_type(property_node* node);

@@ -250,6 +250,40 @@ property_node* property_search(property* prop, property_node* node, const char* 
     return r < 0 ? NULL : at;
 }
 
+/* Directions: 0 parent, 1 first child, 3 first sibling, 4 next, 5 previous, 6 last sibling, 7 next
+   of the same name, 8 previous of the same name; attributes (2) are not kept here. */
+property_node* property_node_traversal(property_node* node, int direction)
+{
+    if (node == NULL)
+        return NULL;
+    property_node* parent = node->parent;
+    int root = parent == NULL || parent == &node->owner->holder;
+    property_node* at = NULL;
+    switch (direction)
+    {
+    case 0:
+        return root ? NULL : parent;
+    case 1:
+        return node->first;
+    case 3:
+        return parent != NULL ? parent->first : node;
+    case 4:
+        return node->next;
+    case 5:
+        return node->prev;
+    case 6:
+        return parent != NULL ? parent->last : node;
+    case 7:
+    case 8:
+        for (at = direction == 7 ? node->next : node->prev; at != NULL; at = direction == 7 ? at->next : at->prev)
+            if (strcmp(at->name, node->name) == 0)
+                return at;
+        return NULL;
+    default:
+        return NULL;
+    }
+}
+
 static uint32_t type_size(int type)
 {
     switch (type)

@@ -180,15 +180,17 @@ public:
 TEST(CommandBlock, RequestRecordsReadAsPressedOnlyWithACommandKind)
 {
     mr::CommandInfo block;
-    EXPECT_EQ(block.cursorBytes[5], 1);
-    EXPECT_EQ(block.cursorWords[23], 255u);
-    EXPECT_EQ(&mr::GetClampedEntry(block.cursorWords, 40), &block.cursorWords[23]);
-    EXPECT_EQ(&mr::GetClampedEntry(block.cursorBytes, 3), &block.cursorBytes[3]);
+    EXPECT_EQ(block.cursorValueA[5], 1);
+    EXPECT_EQ(block.cursorValueB[5], 0);
+    EXPECT_EQ(block.cursorPlayer[23], 255);
+    EXPECT_EQ(&mr::GetClampedEntry(block.cursorPlayer, 40), &block.cursorPlayer[23]);
+    EXPECT_EQ(&mr::GetClampedEntry(block.cursorValueA, 3), &block.cursorValueA[3]);
 
-    auto& records = block.entries[14].records;
-    records[mr::CommandInfo::kPauseRecord].state = 0x81; // kind 1 in the low bits
-    records[mr::CommandInfo::kAnswerRecord] = {0x05, 0x21, {}, 0};
-    records[mr::CommandInfo::kEmotionRecord] = {0xF8, 9, {}, 0}; // 248: no command
+    auto& records = block.receivers[14].commands;
+    records[mr::CommandInfo::kPauseRecord].kindByte = 0x81; // kind 1 in the low bits
+    records[mr::CommandInfo::kAnswerRecord].SetKindAndByte(0x05, 0x21);
+    records[mr::CommandInfo::kEmotionRecord].SetKindAndByte(0x02, 9);
+    records[mr::CommandInfo::kEmotionRecord].kindByte = 0xF8; // 248: no command
     EXPECT_TRUE(block.IsRecordSet(14, mr::CommandInfo::kPauseRecord));
     EXPECT_FALSE(block.IsRecordSet(14, mr::CommandInfo::kEmotionRecord));
     EXPECT_FALSE(block.IsRecordSet(14, 11)) << "outside the entry";
@@ -200,16 +202,16 @@ TEST(CommandBlock, RequestRecordsReadAsPressedOnlyWithACommandKind)
     EXPECT_TRUE(read.answer);
     EXPECT_EQ(read.answerValue, 0x21);
     EXPECT_FALSE(read.emotion);
-    records[mr::CommandInfo::kEmotionRecord].state = 0x02;
+    records[mr::CommandInfo::kEmotionRecord].kindByte = 0x02;
     EXPECT_TRUE(listener.Read(block, 14).emotion);
     EXPECT_EQ(listener.Read(block, 14).emotionValue, 9);
     const auto none = listener.Read(block, 13);
     EXPECT_FALSE(none.pause || none.answer || none.emotion);
 
-    block.entries[14].flag = 3;
-    block.entries[14].Reset(mr::CommandInfo::kRecords);
+    block.receivers[14].word = 3;
+    block.receivers[14].Reset(mr::CommandSlots::kSlots);
     EXPECT_FALSE(block.IsRecordSet(14, mr::CommandInfo::kPauseRecord));
-    EXPECT_EQ(block.entries[14].flag, 0u);
+    EXPECT_EQ(block.receivers[14].word, 0);
 }
 
 TEST_F(CommandListenerLoop, IdlesUntilStartedThenReadsTheEntriesOfTheCursorsThatTakePart)

@@ -6,7 +6,7 @@
 #include "Game/match/main/MatchMessages.h"
 #include "Game/match/registry/MatchClock.h"
 #include "Game/seam/MatchRetry.h"
-#include "Game/seam/OnlineMatch.h"
+#include "Game/match/registry/OnlineInterface.h"
 #include "Game/match/support/ListenerTestSupport.h"
 #include "Game/match/support/MatchTestSupport.h"
 
@@ -30,9 +30,9 @@ public:
 class HoldingOnline final : public match::registry::online::Interface
 {
 public:
-    bool IsFrameHeld(std::uint32_t argument) override
+    bool IsFrameHeld(std::int32_t argument) override
     {
-        lastArgument = argument;
+        lastArgument = static_cast<std::uint32_t>(argument);
         return hold;
     }
     bool IsOnlineMatch() override { return online; }

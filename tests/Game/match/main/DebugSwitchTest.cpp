@@ -2,7 +2,7 @@
 // match's synchronised value first, then the seed switch when it holds 0 or more (reduced to the
 // generator's range), else the millisecond clock.
 #include "Game/match/main/DebugSwitches.h"
-#include "Game/seam/OnlineMatch.h"
+#include "Game/match/registry/OnlineInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ class SeededOnline final : public match::registry::online::Interface
 {
 public:
     bool IsOnlineMatch() override { return true; }
-    std::uint32_t GetSyncSeed(std::uint32_t) override { return 1234; }
+    std::int32_t GetSyncSeed(std::int32_t) override { return 1234; }
 };
 
 TEST(DebugSwitches, AnUnsetSwitchReadsItsDefaultAndASetOneItsValue)
