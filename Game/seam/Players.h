@@ -4,10 +4,29 @@
 // the team-shape record of the team AI block, and the character entries. Each carries only what
 // the blocks' accessors read; the players code lays out the rest when it arrives, here, under the
 // same names.
+#include "Game/match/input/InputParameters.h"
+#include "Game/match/main/ObjectInterface.h"
+#include "Game/match/registry/CommandInfo.h"
+#include "Game/seam/MatchDrawing.h"
+
 #include <cstdint>
 
 namespace match
 {
+namespace registry
+{
+class PointerRefSet;
+} // namespace registry
+
+namespace output
+{
+struct TeamResultData;
+// The goals of a team in a period 0 to 4 (the halves, the extra-time halves, the shoot-out); 5 or
+// more gives the sum of periods 0 to 3. The statistics routines keep the goals as the first value
+// of each period record.
+std::uint32_t GetGoals(const TeamResultData& team, std::uint32_t period);
+} // namespace output
+
 // {16-bit player id, the player's database record}; empty {-1, null}.
 struct PlayerRef
 {
@@ -43,6 +62,17 @@ struct PlayerParams
     std::uint8_t ratings[kRatings] = {};
 };
 
+// What a player's model is asked with: its key, the body, the member setting and the name.
+struct PlayerAppearance
+{
+    std::int16_t modelKeyShort = -1;
+    std::int32_t modelKeyWord = 0;
+    float height = 180.0f; // centimetres
+    float build = 0.0f;
+    std::uint8_t memberSetting = 0;
+    char modelName[16] = {};
+};
+
 struct PlayerData
 {
     // Whether the reference names a player.
@@ -51,6 +81,7 @@ struct PlayerData
 
     PlayerRef ref;
     PlayerParams params;
+    PlayerAppearance appearance;
 };
 
 // A character entry of the match core's table of 24: the player it stands for, whether it is in
@@ -89,5 +120,82 @@ struct TeamShape
 
     std::uint8_t groupCounts[kModes][kGroups] = {};
     std::uint8_t roles[2][kModes][11] = {};
+};
+
+// ---- the match objects of players, referees and commands (not built) ---------------------------
+// A player, a referee and the command builder are match objects whose simulation is not built:
+// they take part in the listeners' calls, keep what they are given (a model description, a
+// captain mark) and otherwise do nothing; the command builder builds no commands.
+class Player : public match_system::ObjectInterface
+{
+public:
+    struct ModelKey
+    {
+        std::int16_t shortPart = -1;
+        std::int32_t wordPart = 0;
+        friend bool operator==(const ModelKey&, const ModelKey&) = default;
+    };
+
+    // A prepared player (heap 32); the caller takes one reference.
+    static Player* Create(std::uint32_t side, std::uint32_t slot);
+    Player(std::uint32_t side, std::uint32_t slot) : m_side(side), m_slot(slot) {}
+
+    const ModelKey& GetModelKey() const { return m_modelKey; }
+    bool HasModel() const { return !(m_modelKey == ModelKey{}); }
+    void ReleaseModel() { m_modelKey = ModelKey{}; }
+    void ApplyLoadDescription(const PlayerLoadDescription& description);
+    const PlayerLoadDescription& GetLoadDescription() const { return m_description; }
+    void SetCaptain(bool flag) { m_captain = flag; }
+    bool IsCaptain() const { return m_captain; }
+    // After ORDER marks the player's line-up slot as changed.
+    void RefreshMember(registry::PointerRefSet& blocks) { (void)blocks; ++m_refreshes; }
+    // After a reload: the captain mark again and the player's state.
+    void ReapplyCaptainAndRefresh() { ++m_refreshes; }
+    // For the match-mode listener: state 4 and the related values cleared.
+    void ResetState() { m_state = 4; }
+    std::uint32_t GetState() const { return m_state; }
+    std::uint32_t GetSide() const { return m_side; }
+    std::uint32_t GetSlot() const { return m_slot; }
+    std::uint32_t GetRefreshCount() const { return m_refreshes; }
+
+private:
+    std::uint32_t m_side;
+    std::uint32_t m_slot;
+    ModelKey m_modelKey;
+    PlayerLoadDescription m_description;
+    bool m_captain = false;
+    std::uint32_t m_state = 0;
+    std::uint32_t m_refreshes = 0;
+};
+
+namespace referee
+{
+// The referee (index 0) or a linesman (1, 2) from its description (heap 32); null on failure.
+match_system::ObjectInterface* CreateOfficial(std::uint32_t index, const draw::RefereeDescription& description);
+} // namespace referee
+
+// The command builder: per tick it would turn pads into the commands of the controlled players,
+// teams and free cursors and run the AI of the others.
+class Command : public match_system::ObjectInterface
+{
+public:
+    // 0 full pad-or-AI sources, 1 dummy sources.
+    void CreateSources(std::uint32_t kind) { m_sourceKind = kind; }
+    void BeginBuild() { m_building = true; }
+    void Build(float cameraValue, std::int32_t cameraKind);
+    void EndBuild() { m_building = false; }
+    // The idle tick: an empty record into each input history.
+    void IdleTick() { ++m_idleTicks; }
+    bool IsBuilding() const { return m_building; }
+    std::uint32_t GetIdleTicks() const { return m_idleTicks; }
+    std::uint32_t GetBuildCount() const { return m_builds; }
+    registry::CommandInfo& GetCommandBlock() { return m_block; }
+
+private:
+    registry::CommandInfo m_block;
+    std::uint32_t m_sourceKind = 0;
+    bool m_building = false;
+    std::uint32_t m_idleTicks = 0;
+    std::uint32_t m_builds = 0;
 };
 } // namespace match

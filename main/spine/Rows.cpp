@@ -7,7 +7,7 @@
 #include "main/seam/EditData.h"
 #include "main/seam/Flow.h"
 #include "main/seam/GameServices.h"
-#include "main/seam/MatchCore.h"
+#include "Game/match/main/LoadData.h"
 #include "main/seam/Menu.h"
 #include "main/seam/Middleware.h"
 #include "main/seam/Renderer.h"
@@ -16,6 +16,7 @@
 #include "main/spine/Members.h"
 #include "main/spine/Notice.h"
 #include "main/status/GameStatus.h"
+#include "Game/seam/GameStatus.h"
 #include "main/syscheck/StartupSystemCheck.h"
 #include "main/syscheck/SystemInfo.h"
 #include "main/window/MainWindow.h"
@@ -315,6 +316,7 @@ void ReadRevisionFile()
 void StatusBoot()
 {
     sys::GameStatus* status = sys::CreateGameStatus();
+    sys::ConnectPacing(&status->requestedPacingMode, &status->pacingModeChanged);
     LoadSettings();
     const Settings& settings = GetSettings();
     status->displayFrameRate = 60.0f;
@@ -350,6 +352,7 @@ bool StatusStage()
 
 void StatusShutdown()
 {
+    sys::ConnectPacing(nullptr, nullptr);
     sys::DestroyGameStatus();
 }
 

@@ -13,17 +13,6 @@ namespace
 {
 namespace pp = platform::physics;
 
-bool ParseReal(const std::string& word, float& out)
-{
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(word.c_str(), &end);
-    if (word.empty() || errno != 0 || *end != '\0' || !std::isfinite(value))
-        return false;
-    out = static_cast<float>(value);
-    return std::isfinite(out);
-}
-
 bool ParsePoint(const SourceWords& w, std::size_t at, pp::Vector3& out)
 {
     return ParseReal(w[at], out.x) && ParseReal(w[at + 1], out.y) && ParseReal(w[at + 2], out.z);

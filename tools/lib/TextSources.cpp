@@ -1,6 +1,7 @@
 #include "tools/lib/TextSources.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -10,6 +11,17 @@ bool Fail(std::string& error, int line, const std::string& message)
 {
     error = "line " + std::to_string(line) + ": " + message;
     return false;
+}
+
+bool ParseReal(const std::string& word, float& out)
+{
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(word.c_str(), &end);
+    if (word.empty() || errno != 0 || *end != '\0' || !std::isfinite(value))
+        return false;
+    out = static_cast<float>(value);
+    return std::isfinite(out);
 }
 
 bool ParseNumber(const std::string& word, std::uint64_t max, std::uint64_t& out)

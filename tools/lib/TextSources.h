@@ -15,6 +15,19 @@ namespace svtools
 bool Fail(std::string& error, int line, const std::string& message);
 // An unsigned number (decimal, 0x hexadecimal or leading-0 octal) of the whole word, no larger than max.
 bool ParseNumber(const std::string& word, std::uint64_t max, std::uint64_t& out);
+// ParseNumber into a narrower integer (max must fit it).
+template <typename T>
+bool ParseNumberAs(const std::string& word, std::uint64_t max, T& out)
+{
+    std::uint64_t value = 0;
+    if (!ParseNumber(word, max, value))
+        return false;
+    out = static_cast<T>(value);
+    return true;
+}
+
+// A finite real of the whole word (decimal notation of strtod).
+bool ParseReal(const std::string& word, float& out);
 
 using SourceWords = std::vector<std::string>;
 // The words of each line with the line's number; comments removed, empty lines dropped.

@@ -69,6 +69,16 @@ void Angle::FromVector(const Vector3& v)
     Set(AngleOfLine(0.0f, 0.0f, v.x, v.z));
 }
 
+void Angle::SetFromPoints(float x0, float z0, float x1, float z1)
+{
+    Set(AngleOfLine(x0, z0, x1, z1));
+}
+
+float HeadingOfVector(const Vector3& v)
+{
+    return AngleOfLine(0.0f, 0.0f, v.x, v.z);
+}
+
 float AngleOfLine(float x0, float z0, float x1, float z1)
 {
     if (x0 == x1 && z0 == z1)
@@ -129,6 +139,16 @@ float AbsAngleDiffWrapped(float a, float b)
 float SignedAngleDiff(float a, float b)
 {
     return Fold(b - a);
+}
+
+float SignedAngleDiffFromWrapped(float x, const float& a)
+{
+    return SignedAngleDiff(WrapHeading(x), a);
+}
+
+float SignedAngleDiffWrapped(const float& a, float b)
+{
+    return SignedAngleDiff(a, WrapHeading(b));
 }
 
 bool IsNearXAxis(float heading, float tolerance)
@@ -264,6 +284,19 @@ float LengthXZ(const Vector3& v)
     return std::sqrt(v.x * v.x + v.z * v.z);
 }
 
+float LengthSqXZ(const Vector3& v)
+{
+    return v.x * v.x + v.z * v.z;
+}
+
+float LengthSquared3(const Vector3& v)
+{
+    const float xx = v.x * v.x;
+    const float yy = v.y * v.y;
+    const float zz = v.z * v.z;
+    return xx + yy + zz;
+}
+
 void MoveByAngle(Vector3& point, float heading, float radius)
 {
     point.x += SinDeg(heading, radius);
@@ -380,11 +413,29 @@ Quaternion QuaternionFromTo(const Vector3& from, const Vector3& to)
 }
 } // namespace math
 
+std::uint32_t MakePackedColor(std::int32_t c0, std::int32_t c1, std::int32_t c2, std::int32_t c3)
+{
+    const auto byte = [](std::int32_t c) { return static_cast<std::uint32_t>(c < 0 ? 0 : (c > 255 ? 255 : c)); };
+    return byte(c0) | (byte(c1) << 8) | (byte(c2) << 16) | (byte(c3) << 24);
+}
+
 namespace match
 {
 float SpeedToKmh(float perFrame)
 {
     return perFrame * GetFramesPerSecond() * 3600.0f / 1000.0f;
+}
+
+float KmhToSpeed(float kmh)
+{
+    return kmh * 1000.0f / (GetFramesPerSecond() * 3600.0f);
+}
+
+std::uint8_t ToTriState(std::uint8_t value)
+{
+    if (value == 1)
+        return 2;
+    return value != 0 ? 1 : 0;
 }
 
 bool IsNotSecondTeamSlot(std::int32_t player)

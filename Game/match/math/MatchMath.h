@@ -66,8 +66,12 @@ struct Angle
 
     void Set(float value) { degrees = WrapHeading(value); }
     void Add(float value) { Set(degrees + value); }
+    void Sub(float value) { Set(degrees - value); }
     // The heading of the vector's (x, z) part.
     void FromVector(const Vector3& v);
+    void SetFromVector(const Vector3& v) { FromVector(v); }
+    // The heading of the line from (x0, z0) to (x1, z1).
+    void SetFromPoints(float x0, float z0, float x1, float z1);
 };
 
 // Heading from (x0, z0) to (x1, z1): atan2(x1 - x0, z1 - z0) in degrees, 360 added when
@@ -85,6 +89,16 @@ float AbsAngleDiff(float a, float b);
 float AbsAngleDiffWrapped(float a, float b);
 // b - a folded into [-180, 180] (without wrapping the inputs).
 float SignedAngleDiff(float a, float b);
+// x wrapped once, then SignedAngleDiff from x to a.
+float SignedAngleDiffFromWrapped(float x, const float& a);
+// b wrapped once, then SignedAngleDiff from a to b (the opposite sign of the one above).
+float SignedAngleDiffWrapped(const float& a, float b);
+// The heading of the line from the origin to the vector's (x, z).
+float HeadingOfVector(const Vector3& v);
+constexpr float DegToRad(float degrees) { return degrees * (kPi / 180.0f); }
+constexpr float RadToDeg(float radians) { return radians * (180.0f / kPi); }
+// b when a and b are equal.
+constexpr float Min(float a, float b) { return a < b ? a : b; }
 // Within the tolerance of 90 or 270 degrees (X axis), of 0 or 180 (Z axis).
 bool IsNearXAxis(float heading, float tolerance);
 bool IsNearZAxis(float heading, float tolerance);
@@ -116,6 +130,9 @@ float DistanceSqXZ(const Vector3& a, const Vector3& b);
 float Distance3(const Vector3& a, const Vector3& b);
 float Length3(const Vector3& v);
 float LengthXZ(const Vector3& v);
+float LengthSqXZ(const Vector3& v);
+// x² + y² + z², each product rounded to float before the sum.
+float LengthSquared3(const Vector3& v);
 // x += radius × sin(heading), z += radius × cos(heading), from the sine table.
 void MoveByAngle(Vector3& point, float heading, float radius);
 // Wraps the heading once, then moves the point as MoveByAngle.
@@ -141,13 +158,32 @@ Quaternion Multiply(const Quaternion& a, const Quaternion& b);
 Quaternion QuaternionFromTo(const Vector3& from, const Vector3& to);
 } // namespace math
 
+// Four components clamped to 0..255 each, the first in the lowest byte.
+std::uint32_t MakePackedColor(std::int32_t c0, std::int32_t c1, std::int32_t c2, std::int32_t c3);
+
 namespace match
 {
-// A speed in metres per logic frame as km/h.
+// A speed in metres per logic frame as km/h, and back.
 float SpeedToKmh(float perFrame);
+float KmhToSpeed(float kmh);
+// 1 gives 2, any other non-zero value 1, 0 gives 0.
+std::uint8_t ToTriState(std::uint8_t value);
 // False only for 11..21, the second team's slots.
 bool IsNotSecondTeamSlot(std::int32_t player);
 // Field slot 0..10 (0 for indexes above 21), and whether an index is an away player's.
 std::uint32_t PlayerIndexToSlot(std::uint32_t player);
 bool IsAwayPlayerIndex(std::uint32_t player);
+
+// The nearest player a search found: its slot (255 none) and distance.
+struct NearestResult
+{
+    std::uint32_t slot = 255;
+    float distance = 0.0f;
+
+    void Reset()
+    {
+        slot = 255;
+        distance = 0.0f;
+    }
+};
 } // namespace match

@@ -23,6 +23,17 @@ public:
 
     std::uint32_t state[3] = {13, 13, 13};
 };
+
+// The generator a match object embeds, with the number its owner gives it (the progress
+// controller and the referee side pass 2, players their own number).
+class GameRandom : public Random
+{
+public:
+    explicit GameRandom(std::int32_t id_) : id(id_) {}
+    ~GameRandom() override = default;
+
+    std::int32_t id;
+};
 } // namespace math
 
 namespace match

@@ -82,9 +82,10 @@ private:
     void ResetCounters();
 };
 
+// Plain data (no virtual table), like every record a registry block holds: a block's bytes are the
+// same on every run.
 struct StatsUserInfo
 {
-    virtual ~StatsUserInfo() = default;
     void Reset()
     {
         values[0] = values[1] = values[2] = values[3] = 0;
@@ -135,8 +136,9 @@ public:
     static constexpr std::uint32_t kCardLimit = 39;
     static constexpr std::uint32_t kMemberChangeCapacity = 12;
 
+    // Plain data (no virtual table): it lives in the RECORD block.
     StatsMatchInfo();
-    virtual ~StatsMatchInfo() = default;
+    ~StatsMatchInfo() = default;
     StatsMatchInfo(const StatsMatchInfo&) = delete;
     StatsMatchInfo& operator=(const StatsMatchInfo&) = delete;
 

@@ -448,6 +448,34 @@ void CommandSlots::ClearSlots(std::uint32_t n)
             command.Clear();
 }
 
+void CommandSlots::Reset(std::uint32_t count)
+{
+    for (std::uint32_t i = 0; i < count && i < kSlots; ++i)
+        commands[i].Clear();
+    word = 0;
+}
+
+void CommandInfo::Reset(bool withCursorTables)
+{
+    for (CommandSlots& slots : receivers)
+        slots.Reset(CommandSlots::kSlots);
+    if (!withCursorTables)
+        return;
+    for (std::uint32_t i = 0; i < CursorInfo::kCursors; ++i)
+    {
+        cursorValueA[i] = 1;
+        cursorValueB[i] = 0;
+        cursorValueC[i] = 0;
+        cursorPlayer[i] = 255;
+    }
+}
+
+bool CommandInfo::IsRecordSet(std::uint32_t receiver, std::uint32_t slot) const
+{
+    const MatchCommand* found = GetRecord(receiver, slot);
+    return found != nullptr && IsStateSet(found->kindByte);
+}
+
 CommandSlots* CommandInfo::GetPlayerSlots(std::uint32_t player)
 {
     return player <= 21 ? &receivers[player] : nullptr;

@@ -5,6 +5,8 @@
 // the peer as a packed list: only the used slots, each as its kind byte followed by its format's
 // payload bytes, the last kind byte carrying bit 7. That byte form is a wire format; the packer and
 // the unpacker below are its only writer and reader.
+// The match core reads a receiver's slots as request records: a slot's kind byte is its state
+// (pressed while below 248 with a kind in its low seven bits) and its format-1 byte its value.
 // Key "COMMAND", category "PLAYER", Pointer block.
 #include "Game/match/registry/CursorInfo.h"
 #include "Game/match/registry/RefBase.h"
@@ -178,6 +180,8 @@ struct CommandSlots
 
     // Slot n (0..10), or all eleven for 11; other values do nothing.
     void ClearSlots(std::uint32_t n);
+    // The reset of an entry: clears the first `count` slots (11 at the most) and the word.
+    void Reset(std::uint32_t count);
     friend bool operator==(const CommandSlots&, const CommandSlots&) = default;
 };
 
@@ -187,6 +191,27 @@ struct CommandInfo
     static constexpr std::uint32_t kHomeTeam = 22;
     static constexpr std::uint32_t kAwayTeam = 23;
     static constexpr std::uint32_t kFirstCursor = 24;
+    // The request records (slots) the match core reads of a receiver.
+    static constexpr std::uint32_t kAnswerRecord = 0;
+    static constexpr std::uint32_t kPauseRecord = 1;
+    static constexpr std::uint32_t kEmotionRecord = 6;
+
+    CommandInfo() { Reset(true); }
+
+    // Every receiver reset with 11; with the flag, the per-cursor values A set to 1, B and C to 0
+    // and the cursor players to 255 (none).
+    void Reset(bool withCursorTables);
+
+    // Whether a state (kind) byte holds a command: at most 247, with its low seven bits not all 0.
+    static bool IsStateSet(std::uint8_t state) { return state <= 247 && (state & 0x7F) != 0; }
+    // Whether a receiver's slot holds a command; false outside the block.
+    bool IsRecordSet(std::uint32_t receiver, std::uint32_t slot) const;
+    const MatchCommand* GetRecord(std::uint32_t receiver, std::uint32_t slot) const
+    {
+        return receiver < kReceivers && slot < CommandSlots::kSlots ? &receivers[receiver].commands[slot] : nullptr;
+    }
+    // A record's value byte (its format-1 byte).
+    static std::uint8_t GetRecordValue(const MatchCommand& record) { return record.GetFormat1(); }
 
     // Null above 21.
     CommandSlots* GetPlayerSlots(std::uint32_t player);
@@ -213,6 +238,12 @@ struct CommandInfo
     std::int32_t cursorPlayer[CursorInfo::kCursors] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
                                                        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
 };
+
+// An element of a per-cursor table; an index above 23 answers element 23.
+template <class T> T& GetClampedEntry(T (&table)[CursorInfo::kCursors], std::uint32_t index)
+{
+    return table[index < CursorInfo::kCursors ? index : CursorInfo::kCursors - 1];
+}
 
 // The bytes PackCommandList writes for these slots (1 for a list without commands). Slot 9 is left
 // out while the play state is 1.

@@ -141,6 +141,11 @@ std::uint32_t Sixtieths(float clock)
 }
 } // namespace
 
+std::uint32_t SecondsToHours(float seconds)
+{
+    return Sixtieths(seconds) / 3600u;
+}
+
 std::uint32_t FormatClock(float clock, std::uint32_t& minutes, std::uint32_t& seconds)
 {
     minutes = ClockToMinutes(clock);

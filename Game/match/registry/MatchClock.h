@@ -62,6 +62,9 @@ void ClampToTimerLimit(float& value);
 // minutes = clock / 3600, seconds = (clock / 60) mod 60, after truncation; returns the minutes.
 std::uint32_t FormatClock(float clock, std::uint32_t& minutes, std::uint32_t& seconds);
 std::uint32_t ClockToMinutes(float clock);
+// Whole units of 3,600 in a count of sixtieths (match clock to minutes, seconds to hours),
+// truncated; 0 for negative or unusable values.
+std::uint32_t SecondsToHours(float seconds);
 std::uint32_t ClockSeconds(float clock);
 float MakeClock(std::uint32_t minutes, std::uint32_t seconds);
 // The display of a clock in a match phase (1 first half, 2 half-time, 3 second half, 4 the break

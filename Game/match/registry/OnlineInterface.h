@@ -28,7 +28,8 @@ public:
     virtual bool IsSessionReady() { return true; }
     virtual void Slot1() {}
     virtual void Slot2() {}
-    virtual void Slot3() {}
+    // The end-of-match call.
+    virtual void OnMatchEnd() {}
     virtual bool Slot4() { return true; }
     virtual void Slot5() {}
     virtual void Slot6() {}
@@ -41,13 +42,18 @@ public:
     virtual bool Slot13() { return false; }
     virtual std::uint32_t GetLocalSide() { return 255; }
     virtual bool Slot15(std::int32_t) { return true; }
-    virtual bool Slot16() { return false; }
-    virtual bool Slot17(std::int32_t) { return false; }
+    // Whether the online match paces the game thread itself.
+    virtual bool UsesOwnPacing() { return false; }
+    // True while the online layer holds the tick.
+    virtual bool IsFrameHeld(std::int32_t) { return false; }
     virtual void Slot18(std::int32_t) {}
-    virtual bool Slot19(std::int32_t) { return false; }
-    virtual void Slot20(std::int32_t) {}
+    // Whether the online layer holds the frame for a quick restart.
+    virtual bool IsRestartHeld(std::int32_t) { return false; }
+    // A quick restart offered (0) or abandoned (1).
+    virtual void OnQuickRestart(std::int32_t) {}
     virtual void Slot21(std::int32_t) {}
-    virtual void Slot22() {}
+    // The end of a period.
+    virtual void OnPeriodEnd() {}
     virtual void Slot23() {}
     virtual void Slot24() {}
     virtual void Slot25() {}
@@ -59,23 +65,28 @@ public:
     virtual void Slot31() {}
     virtual bool Slot32() { return false; }
     virtual void Slot33() {}
-    virtual bool Slot34() { return false; }
+    virtual bool CanRecord() { return false; }
     virtual void Slot35(std::int32_t) {}
     virtual std::int32_t Slot36() { return 0; }
-    virtual void Slot37() {}
-    virtual bool Slot38() { return true; }
-    virtual void Slot39() {}
+    // The hand-over to the players.
+    virtual void OnHandOver() {}
+    // True when the online layer keeps its own fades.
+    virtual bool KeepsOwnFades() { return true; }
+    // The end-of-match presentation.
+    virtual void OnMatchOver() {}
     virtual void Slot40() {}
     virtual void Slot41() {}
     virtual void Slot42() {}
     virtual void Slot43(std::int32_t, std::int32_t) {}
     virtual void Slot44() {}
-    virtual void Slot45() {}
-    virtual bool Slot46() { return true; }
+    // The situation synchronisation: started, then asked until done.
+    virtual void StartSituationSync() {}
+    virtual bool IsSituationSyncDone() { return true; }
     virtual void Slot47() {}
     virtual bool Slot48() { return true; }
     virtual void Slot49(std::int32_t, std::int32_t) {}
-    virtual std::int32_t Slot50(std::int32_t) { return 0; }
+    // Value i of the synchronised values.
+    virtual std::int32_t GetSyncSeed(std::int32_t) { return 0; }
     virtual void Slot51() {}
     virtual void Slot52(std::int32_t) {}
     virtual bool Slot53() { return false; }
@@ -97,7 +108,8 @@ public:
     virtual bool Slot68() { return true; }
     virtual void Slot69(std::int32_t, std::int32_t) {}
     virtual float Slot70() { return 0.0f; }
-    virtual void Slot71() {}
+    // A presentation.
+    virtual void OnPresentation() {}
     virtual void Slot72(std::int32_t, std::int32_t) {}
     virtual void Slot73(std::int32_t) {}
     virtual void Slot74(std::int32_t) {}
@@ -108,7 +120,8 @@ public:
     virtual std::int32_t Slot79() { return 0; }
     virtual bool Slot80() { return false; }
     virtual void Slot81() {}
-    virtual void Slot82() {}
+    // The local user leaves the match.
+    virtual void LeaveMatch() {}
     virtual bool Slot83() { return false; }
     virtual void Slot84(std::int32_t) {}
     virtual bool Slot85() { return false; }

@@ -9,7 +9,7 @@
 #include "Game/match/registry/MoveRoute.h"
 #include "Game/match/registry/RefBase.h"
 #include "Game/match/registry/TeamAIRecords.h"
-#include "Game/seam/MatchInput.h"
+#include "Game/match/input/InputParameters.h"
 #include "Game/seam/Players.h"
 
 #include <cstdint>

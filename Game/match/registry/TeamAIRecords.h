@@ -136,6 +136,8 @@ inline math::Vector3 PlanePoint(float x, float z)
 
 // The last four distinct orders a player was given: kind, the tick it was given and the last tick
 // it was still current.
+// Plain data (no virtual table), as it lives in the TEAMAI blocks: their bytes are the same on every
+// run.
 class PlayerActionLog
 {
 public:
@@ -145,8 +147,6 @@ public:
         std::uint32_t start = 0;
         std::uint32_t end = 0;
     };
-
-    virtual ~PlayerActionLog() = default;
 
     // The same kind as the newest changes nothing; a second order in the same tick overwrites the
     // newest.

@@ -320,7 +320,7 @@ TEST_F(CursorManagerTest, APairAnimationPlayerIsPreferredInOpenPlay)
 {
     // Player 7 ranks behind 9, 10 and 6 by distance; in a pair animation he comes first.
     Cursors().cursors[0].player = 5;
-    PairAnime().pairPlayers[1] = 7;
+    PairAnime().player[1] = 7;
     Step();
     Press(PlayerOf(0));
     Step();

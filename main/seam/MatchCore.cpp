@@ -1,7 +1,0 @@
-#include "main/seam/MatchCore.h"
-
-namespace match
-{
-void StartupStep() {}
-void EndSteps() {}
-} // namespace match
