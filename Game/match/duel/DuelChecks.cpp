@@ -77,11 +77,6 @@ std::int32_t NoPairedAnimation(std::uint32_t b, std::uint32_t a)
     return 0;
 }
 
-float KmhToSpeed(float kmh)
-{
-    return kmh * 1000.0f / (GetFramesPerSecond() * 3600.0f);
-}
-
 float Trapezoid(float x, float a, float b, float c, float d)
 {
     if (x <= a || x >= d)

@@ -62,8 +62,6 @@ struct DuelContext
     std::int32_t tick = 0;
 };
 
-// km/h as metres per logic frame.
-float KmhToSpeed(float kmh);
 // 0 outside (a, d), 1 on [b, c], ramps between.
 float Trapezoid(float x, float a, float b, float c, float d);
 // 0 at or below walking pace, 1 at or above jogging pace, linear between.
