@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/gpu/GlDevice.h"
 
 namespace platform
 {
@@ -432,7 +433,15 @@ WindowHandle CreateWindow(std::uint32_t exStyle, const char* className, const ch
             flags |= SDL_WINDOW_RESIZABLE;
         const int px = x == kDefaultPosition ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : x;
         const int py = y == kDefaultPosition ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y;
-        record.sdl = SDL_CreateWindow(title != nullptr ? title : "", px, py, width, height, flags);
+        // Windows carry OpenGL so that the renderer's device can draw into them; a video driver
+        // without OpenGL still gets its window.
+        gpu::KeepGlLibrariesLoaded();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        record.sdl = SDL_CreateWindow(title != nullptr ? title : "", px, py, width, height, flags | SDL_WINDOW_OPENGL);
+        if (record.sdl == nullptr)
+            record.sdl = SDL_CreateWindow(title != nullptr ? title : "", px, py, width, height, flags);
         if (record.sdl == nullptr)
             return 0;
         record.sdlId = SDL_GetWindowID(record.sdl);

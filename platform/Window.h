@@ -9,7 +9,8 @@
 //
 // Two back ends: SDL (a real window; works with SDL_VIDEODRIVER=offscreen or =dummy) and null,
 // a headless mode with window objects but nothing on screen, which still drains SDL's events.
-// No graphics context is made here. Main thread only, except PostQuitMessage.
+// Windows are made with the OpenGL flag (when the video driver has OpenGL) so that the renderer's
+// device can draw into them; the context is the device's. Main thread only, except PostQuitMessage.
 #include <cstdint>
 
 namespace platform

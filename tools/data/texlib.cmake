@@ -1,0 +1,11 @@
+# Sample images of the texture library's readers: data/texlib/<name>.txt -> Data/texlib/<name>.<container>.
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+target_link_libraries(sv_datatool_lib PUBLIC PNG::PNG JPEG::JPEG)
+file(GLOB texlib_samples CONFIGURE_DEPENDS "${SV_DATA_SOURCE}/texlib/*.txt")
+foreach(sample ${texlib_samples})
+  get_filename_component(name "${sample}" NAME_WE)
+  file(STRINGS "${sample}" container_line REGEX "^container ")
+  string(REPLACE "container " "" container "${container_line}")
+  sv_compile_data(image "${sample}" "texlib/${name}.${container}")
+endforeach()
