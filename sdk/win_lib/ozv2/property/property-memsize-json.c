@@ -103,20 +103,13 @@ static int parse_json_value(property_error* error, int32_t depth, const char* na
         const json_array_class* c = (const json_array_class*)value;
         uint64_t n = m->nodes[m->top], b = m->bytes[m->top];
         --m->top;
-        if (n == 0)
-            m->nodes[m->top] += 1;
-        else if (c->cls != 0)
-        {
-            /* The reader makes every element first and packs them into the holder at the end, so
-               both are counted. */
-            m->nodes[m->top] += n + 1;
-            m->bytes[m->top] += b + (((uint64_t)c->count * (uint64_t)c->size + 3) & ~(uint64_t)3);
-        }
-        else
-        {
-            m->nodes[m->top] += n;
-            m->bytes[m->top] += b;
-        }
+        /* The reader holds the array's own node beside its elements until the array ends (then
+           it becomes the packed value or goes), so every array counts one node more than its
+           elements. */
+        m->nodes[m->top] += n + 1;
+        m->bytes[m->top] += b;
+        if (n > 0 && c->cls != 0)
+            m->bytes[m->top] += ((uint64_t)c->count * (uint64_t)c->size + 3) & ~(uint64_t)3;
         return 1;
     }
     case JSON_EV_NULL:
