@@ -1,4 +1,4 @@
-/* The image, NVRAM, mirror, crypt and NVRAM2 drivers before their units land: registered so that
+/* The NVRAM, mirror, crypt and NVRAM2 drivers before their units land: registered so that
    the boot keeps its steps, every mount refused and said once in the log. */
 #include "sdk/win_lib/ozv2/ozv-fs.h"
 #include "sdk/win_lib/ozv2/ozv-log.h"
@@ -28,7 +28,6 @@ static const ozv_filesys_ops kOps = {
     ozv_fs_stub_null_readdir, ozv_fs_stub_nosys_p,      ozv_fs_stub_nosys_fctrl,
 };
 
-const ozv_filesys ozv_filesys_imagefs = {"imagefs", OZV_FILESYS_MAGIC, &kOps, 0, 8, 8, 0x8001, 0xF2};
 const ozv_filesys ozv_filesys_nvram = {"nvram", OZV_FILESYS_MAGIC, &kOps, 0, 8, 8, 0xF3, 0};
 const ozv_filesys ozv_filesys_mirrorfs = {"mirrorfs", OZV_FILESYS_MAGIC, &kOps, 0, 8, 8, 0xF3, 0};
 const ozv_filesys ozv_filesys_cryptfs = {"cryptfs", OZV_FILESYS_MAGIC, &kOps, 0, 8, 8, 0xF3, 0};
