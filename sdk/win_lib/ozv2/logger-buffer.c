@@ -296,12 +296,27 @@ int32_t logger_buffer_release(logger_buffer* b, const ozv_iovec* entries, uint32
             }
         }
     }
+    /* The read index moves over empty blocks to the oldest block that holds data, or to the
+       write index when none does. Stopping at the write index alone is not enough: a flush can
+       move the write index round onto the read index while the data sits in the block before. */
     int32_t advanced = 0;
-    while (b->read_index != b->write_index && b->blocks[b->read_index].state == LOGBUF_EMPTY)
+    uint32_t holding = 0;
+    for (uint32_t i = 0; i < b->nr_block; ++i)
+        holding += b->blocks[i].state != LOGBUF_EMPTY;
+    if (holding == 0)
     {
-        b->read_index = (uint16_t)next_block(b, b->read_index);
-        ++advanced;
+        while (b->read_index != b->write_index)
+        {
+            b->read_index = (uint16_t)next_block(b, b->read_index);
+            ++advanced;
+        }
     }
+    else
+        while (b->blocks[b->read_index].state == LOGBUF_EMPTY)
+        {
+            b->read_index = (uint16_t)next_block(b, b->read_index);
+            ++advanced;
+        }
     /* Writers wait for any freed block: when the ring was full, read and write index are equal
        and the read index cannot advance, yet the space is free again. */
     if (advanced > 0 || freed > 0)

@@ -169,6 +169,30 @@ TEST(RingBuffer, LargeRecordSpansBlocksAndTheRingWraps)
     logger_buffer_destroy(b);
 }
 
+TEST(RingBuffer, DataBehindAWrappedWriteIndexIsStillRead)
+{
+    logger_buffer* b = logger_buffer_create(10, 4);
+    std::string line(1000, 'g');
+    ozv_iovec p = Piece(line);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(logger_buffer_write(b, &p, 1, 1), 1);
+    std::string held(37, 'h');
+    ozv_iovec q = Piece(held);
+    EXPECT_EQ(logger_buffer_write(b, &q, 1, 0), 0);
+    ozv_iovec out[4];
+    ASSERT_EQ(logger_buffer_read(b, out, 4), 3);
+    // The flush closes block 3 and the write index wraps round onto the read index.
+    EXPECT_EQ(logger_buffer_flush(b), 1);
+    EXPECT_EQ(b->write_index, 0);
+    logger_buffer_release(b, out, 3);
+    ASSERT_EQ(logger_buffer_read(b, out, 4), 1);
+    EXPECT_EQ(out[0].len, 37u);
+    EXPECT_EQ(static_cast<char*>(out[0].base)[0], 'h');
+    logger_buffer_release(b, out, 1);
+    logger_buffer_finish(b);
+    logger_buffer_destroy(b);
+}
+
 struct Blocked
 {
     logger_buffer* buffer;
