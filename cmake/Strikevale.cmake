@@ -1,15 +1,21 @@
 # Helpers shared by every folder's CMakeLists.
 
-# sv_folder_library(<target> <dir> [EXCLUDE <regex>] [DEPS ...])
-# A static library from every .cpp below <dir>; the repository root is the include root,
-# so headers are included by their path ("vorta/system/heap/Heap.h").
+# sv_folder_library(<target> <dir> [INCLUDE <regex>] [EXCLUDE <regex>] [DEPS ...])
+# A static library from every .cpp below <dir> (only those matching INCLUDE when given); the
+# repository root is the include root, so headers are included by their path
+# ("vorta/system/heap/Heap.h").
 function(sv_folder_library target dir)
-  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "INCLUDE;EXCLUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS "${dir}/*.h")
+  if(ARG_INCLUDE)
+    list(FILTER srcs INCLUDE REGEX "${ARG_INCLUDE}")
+    list(FILTER hdrs INCLUDE REGEX "${ARG_INCLUDE}")
+  endif()
   if(ARG_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${ARG_EXCLUDE}")
+    list(FILTER hdrs EXCLUDE REGEX "${ARG_EXCLUDE}")
   endif()
-  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS "${dir}/*.h")
   # Files named *.global.cpp define process-wide symbols (operator new, static registrations)
   # that the linker must never drop: they go to every executable that links the library.
   set(globals ${srcs})
@@ -17,7 +23,8 @@ function(sv_folder_library target dir)
   list(FILTER srcs EXCLUDE REGEX "\\.global\\.cpp$")
   if(NOT srcs)
     set(stub "${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp")
-    file(WRITE "${stub}" "// ${target} has no sources yet\n")
+    # Written only when it changes, so a new configure does not rebuild and relink everything above.
+    file(CONFIGURE OUTPUT "${stub}" CONTENT "// ${target} has no sources yet\n")
     set(srcs "${stub}")
   endif()
   add_library(${target} STATIC ${srcs} ${hdrs})
@@ -75,5 +82,6 @@ function(sv_benchmarks)
     add_executable(${name} ${src})
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+    target_compile_definitions(${name} PRIVATE SV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SV_BUILD_DIR="${PROJECT_BINARY_DIR}")
   endforeach()
 endfunction()

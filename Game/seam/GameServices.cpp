@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -197,5 +198,21 @@ const char* LinkData::GetEntryName(std::uint32_t index) const
     if (std::memchr(m_bytes + name, 0, static_cast<std::size_t>(m_size - name)) == nullptr)
         return nullptr;
     return reinterpret_cast<const char*>(m_bytes + name);
+}
+
+namespace
+{
+std::atomic<GameStatusReader> g_statusReader{nullptr};
+} // namespace
+
+void SetGameStatusReader(GameStatusReader reader)
+{
+    g_statusReader.store(reader, std::memory_order_release);
+}
+
+bool ReadGameStatus(GameStatusView& out)
+{
+    const GameStatusReader reader = g_statusReader.load(std::memory_order_acquire);
+    return reader != nullptr && reader(out);
 }
 } // namespace sys

@@ -90,4 +90,19 @@ private:
     std::uint32_t m_declared = 0;
     bool m_swapped = false;
 };
+
+// What the match reads of the process status record, which the spine keeps above this library: the
+// frame rate, the current game mode id (0 to 70) and the category of that mode. The spine hands
+// over its reader when it creates the record; without one (before boot, in tests that set none)
+// there is no record.
+struct GameStatusView
+{
+    float frameRate = 0.0f;
+    std::uint32_t gameModeId = 0;
+    std::uint32_t modeCategory = 0;
+};
+using GameStatusReader = bool (*)(GameStatusView& out);
+void SetGameStatusReader(GameStatusReader reader);
+// False when there is no record to read.
+bool ReadGameStatus(GameStatusView& out);
 } // namespace sys

@@ -20,7 +20,7 @@ MyPluginFileReader::~MyPluginFileReader()
     ReleaseFile();
 }
 
-bool MyPluginFileReader::Start()
+bool MyPluginFileReader::Request()
 {
     if (!m_enabled)
         return false;
@@ -60,12 +60,12 @@ void MyPluginFileReader::Find(vorta::String name, const void** data, std::uint64
         *size = foundSize;
 }
 
-void MyPluginFileReader::Release()
+void MyPluginFileReader::Clear()
 {
     ReleaseFile();
 }
 
-void MyPluginFileReader::Request(vorta::String name)
+void MyPluginFileReader::Add(vorta::String name)
 {
     (void)name;
 }

@@ -28,9 +28,12 @@ public:
 
     void Update() override;
     void Find(vorta::String name, const void** data, std::uint64_t* size) override;
-    bool Start() override;
-    void Release() override;
-    void Request(vorta::String name) override;
+    // Starts reading the archive once enabled; false before.
+    bool Request() override;
+    // Releases the archive.
+    void Clear() override;
+    // Individual files are ignored: the archive holds them all.
+    void Add(vorta::String name) override;
 
     void SetEnabled(bool enabled) { m_enabled = enabled ? 1 : 0; }
     bool IsEnabled() const { return m_enabled != 0; }

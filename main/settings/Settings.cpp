@@ -45,6 +45,9 @@ public:
         std::memcpy(m_data + m_at, bytes, count);
         m_at += count;
     }
+    // The layout walk's steps: a field of the record goes out.
+    void Field(const std::uint32_t& value) { U32(value); }
+    void Field(const std::uint8_t& value) { U8(value); }
     std::size_t Offset() const { return m_at; }
     bool Ok() const { return m_ok; }
 
@@ -82,6 +85,9 @@ public:
         std::memcpy(bytes, m_data + m_at, count);
         m_at += count;
     }
+    // The layout walk's steps: a field of the record comes in.
+    void Field(std::uint32_t& value) { value = U32(); }
+    void Field(std::uint8_t& value) { value = U8(); }
     std::size_t Offset() const { return m_at; }
     bool Ok() const { return m_ok; }
 
@@ -100,37 +106,24 @@ private:
 // One function walks the layout for both directions, so reader and writer cannot drift apart.
 template <typename Cursor, typename Record> void WalkSettings(Cursor& cursor, Record& settings)
 {
-    auto u32 = [&cursor](auto& field)
-    {
-        if constexpr (std::is_const_v<std::remove_reference_t<decltype(field)>>)
-            cursor.U32(field);
-        else
-            field = cursor.U32();
-    };
-    auto u8 = [&cursor](auto& field)
-    {
-        if constexpr (std::is_const_v<std::remove_reference_t<decltype(field)>>)
-            cursor.U8(field);
-        else
-            field = cursor.U8();
-    };
-    u32(settings.magic);                 // 0
-    u32(settings.version);               // 4
-    u32(settings.flags);                 // 8
-    u32(settings.screenWidth);           // 12
-    u32(settings.screenHeight);          // 16
-    u32(settings.unused);                // 20
-    u32(settings.graphicsQuality);       // 24
-    u32(settings.soundBufferStep);       // 28
-    u32(settings.speakerSetting);        // 32
-    u32(settings.onlinePort);            // 36
+    // The record's constness picks the direction: each cursor has Field steps of its own.
+    cursor.Field(settings.magic);           // 0
+    cursor.Field(settings.version);         // 4
+    cursor.Field(settings.flags);           // 8
+    cursor.Field(settings.screenWidth);     // 12
+    cursor.Field(settings.screenHeight);    // 16
+    cursor.Field(settings.unused);          // 20
+    cursor.Field(settings.graphicsQuality); // 24
+    cursor.Field(settings.soundBufferStep); // 28
+    cursor.Field(settings.speakerSetting);  // 32
+    cursor.Field(settings.onlinePort);      // 36
     for (auto& record : settings.inputs) // 40 + 64 i
     {
         cursor.Bytes(record.deviceIdentity, kInputDeviceIdentitySize);
         for (auto& entry : record.entries) // 16 + 2 j within the record
         {
-            u8(entry.kind);
-            u8(entry.code);
+            cursor.Field(entry.kind);
+            cursor.Field(entry.code);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "main/status/GameStatus.h"
 
+#include "Game/seam/GameServices.h"
+
 #include "platform/Time.h"
 
 namespace sys
@@ -7,6 +9,17 @@ namespace sys
 namespace
 {
 GameStatus* g_status = nullptr;
+
+// The match reads the record through the game library's view of it.
+bool ReadForMatch(GameStatusView& out)
+{
+    if (g_status == nullptr)
+        return false;
+    out.frameRate = g_status->displayFrameRate;
+    out.gameModeId = g_status->gameModeId;
+    out.modeCategory = g_status->GetModeCategory();
+    return true;
+}
 } // namespace
 
 void GameStatus::OnSystemCommand()
@@ -26,6 +39,7 @@ GameStatus* CreateGameStatus()
 {
     if (g_status == nullptr)
         g_status = new GameStatus();
+    SetGameStatusReader(&ReadForMatch);
     return g_status;
 }
 

@@ -27,6 +27,11 @@ public:
     // One-line machine description and recommended quality from the system information.
     std::string systemDescription;
     std::int32_t recommendedQuality = 0;
+    // The current game mode id (0 to 70) and its category, set by the game flow.
+    std::uint32_t gameModeId = 0;
+    std::uint32_t modeCategory = 0;
+    std::uint32_t GetModeCategory() const { return modeCategory; }
+
     // The data revision label ("unknown" until "Revision.txt" says otherwise).
     const char* revisionText = "unknown";
 

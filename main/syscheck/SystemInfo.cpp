@@ -112,7 +112,9 @@ float ShaderVersionFromGlsl(const std::string& glslVersion)
 {
     int major = 0;
     int minor = 0;
-    if (std::sscanf(glslVersion.c_str(), "%d.%d", &major, &minor) < 1)
+    // Widths keep the numbers inside an int: the text comes from the driver, and a longer number
+    // means a version far past any of the steps below all the same.
+    if (std::sscanf(glslVersion.c_str(), "%4d.%4d", &major, &minor) < 1)
         return 0.0f;
     const int version = major * 100 + minor;
     if (version >= 400)

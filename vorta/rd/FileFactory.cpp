@@ -31,7 +31,7 @@ void FreeObject(void* block)
 }
 } // namespace
 
-VortaFile::VortaFile(FileAccessRef<FileObject> inner) : m_inner(std::move(inner)) {}
+VortaFile::VortaFile(zeb::SharedPtr<rs::File> inner) : m_inner(std::move(inner)) {}
 
 bool VortaFile::IsBusy()
 {
@@ -69,7 +69,7 @@ void VortaFile::operator delete(void* block) noexcept
     FreeObject(block);
 }
 
-VortaStat::VortaStat(FileAccessRef<FileStatus> inner) : m_inner(std::move(inner)) {}
+VortaStat::VortaStat(zeb::SharedPtr<rs::Stat> inner) : m_inner(std::move(inner)) {}
 
 std::uint64_t VortaStat::GetSize()
 {
@@ -78,7 +78,7 @@ std::uint64_t VortaStat::GetSize()
 
 std::uint64_t VortaStat::GetStampA()
 {
-    return m_inner ? m_inner->GetStampA() : 0;
+    return m_inner ? m_inner->GetModifiedTime() : 0;
 }
 
 std::uint64_t VortaStat::GetStampB()
@@ -113,14 +113,14 @@ void VortaStat::operator delete(void* block) noexcept
 
 void VortaFileFactory::Open(zeb::SharedPtr<File>& out, std::string_view path)
 {
-    FileAccessRef<FileObject> inner;
+    zeb::SharedPtr<rs::File> inner;
     vorta::OpenFile(inner, path);
     out = new VortaFile(std::move(inner));
 }
 
 void VortaFileFactory::Stat(zeb::SharedPtr<rd::Stat>& out, std::string_view path)
 {
-    FileAccessRef<FileStatus> inner;
+    zeb::SharedPtr<rs::Stat> inner;
     vorta::StatFile(inner, path);
     if (!inner)
     {

@@ -57,7 +57,7 @@ constexpr std::int32_t kNoFileResult = 1;
 class VortaFile final : public File
 {
 public:
-    explicit VortaFile(FileAccessRef<FileObject> inner);
+    explicit VortaFile(zeb::SharedPtr<rs::File> inner);
 
     bool IsBusy() override;
     void Wait() override;
@@ -70,13 +70,13 @@ public:
     static void operator delete(void* block) noexcept;
 
 private:
-    FileAccessRef<FileObject> m_inner;
+    zeb::SharedPtr<rs::File> m_inner;
 };
 
 class VortaStat final : public Stat
 {
 public:
-    explicit VortaStat(FileAccessRef<FileStatus> inner);
+    explicit VortaStat(zeb::SharedPtr<rs::Stat> inner);
 
     std::uint64_t GetSize() override;
     std::uint64_t GetStampA() override;
@@ -89,7 +89,7 @@ public:
     static void operator delete(void* block) noexcept;
 
 private:
-    FileAccessRef<FileStatus> m_inner;
+    zeb::SharedPtr<rs::Stat> m_inner;
 };
 
 class VortaFileFactory final : public FileFactory

@@ -2,126 +2,187 @@
 
 #include "vorta/fileio/FileIO.h"
 
+#include <atomic>
+
 namespace vorta
+{
+namespace rs
 {
 namespace
 {
-std::atomic<FileFactory*> g_installed{nullptr};
+// Set at start and end only, from the main thread; read from worker threads in between.
+std::atomic<FileFactory*> g_current{nullptr};
+std::atomic<VortaFileFactory*> g_ownedDefault{nullptr};
 
-// A read of the queued file I/O; the handle is null when the read could not be posted.
-class QueuedFileObject final : public FileObject
+// The strings callers pass are framework strings.
+const StringPoolGuard g_strings;
+
+fileio::PathArg PathOf(const String& name)
 {
-public:
-    explicit QueuedFileObject(fileio::File* handle) : m_handle(handle) {}
-    ~QueuedFileObject() override
-    {
-        if (m_handle != nullptr)
-            m_handle->Release();
-    }
-
-    bool IsBusy() override { return m_handle != nullptr && m_handle->IsBusy(); }
-    void Wait() override
-    {
-        if (m_handle != nullptr)
-            m_handle->Wait();
-    }
-    std::int32_t GetResult() override
-    {
-        return m_handle != nullptr ? static_cast<std::int32_t>(m_handle->GetResult()) : kFileResultNoHandle;
-    }
-    const void* GetData() override { return m_handle != nullptr ? m_handle->GetData() : nullptr; }
-    std::uint64_t GetSize() override { return m_handle != nullptr ? m_handle->WaitSize() : 0; }
-
-private:
-    fileio::File* m_handle;
-};
-
-class QueuedFileStatus final : public FileStatus
-{
-public:
-    explicit QueuedFileStatus(fileio::Stat* stat) : m_stat(stat) {}
-    ~QueuedFileStatus() override { m_stat->Delete(); }
-
-    std::uint64_t GetSize() override { return m_stat->GetSize(); }
-    std::uint64_t GetStampA() override { return m_stat->GetStampA(); }
-    std::uint64_t GetStampB() override { return m_stat->GetStampB(); }
-    bool Exists() override { return m_stat->Exists(); }
-    bool IsFile() override { return m_stat->IsFile(); }
-    bool IsDirectory() override { return m_stat->IsDirectory(); }
-
-private:
-    fileio::Stat* m_stat;
-};
-
-fileio::PathArg ToPathArg(std::string_view path)
-{
-    return fileio::PathArg::FromChars(path);
+    return fileio::PathArg::FromChars(name.GetText(), name.GetLength());
 }
 } // namespace
 
-void FileAccessObject::DeleteThis()
+zeb::SharedPtr<File>& VortaFileFactory::Open(zeb::SharedPtr<File>& out, const String& name)
 {
-    heap::ScopedHeap scope(heap::kDefaultHeap);
-    delete this;
-}
-
-void* FileAccessObject::operator new(std::size_t size) noexcept
-{
-    return heap::Allocate(heap::kDefaultHeap, size);
-}
-
-void FileAccessObject::operator delete(void* block) noexcept
-{
-    if (block != nullptr)
-        heap::Free(heap::kAnyHeap, block);
-}
-
-void QueuedFileFactory::Open(FileAccessRef<FileObject>& out, std::string_view path)
-{
-    fileio::File* handle = fileio::OpenRead(ToPathArg(path), fileio::DeviceId{}, nullptr, nullptr, 0);
-    QueuedFileObject* file = new QueuedFileObject(handle);
+    fileio::File* handle = fileio::OpenRead(PathOf(name), fileio::DeviceId{}, nullptr, nullptr, 0);
+    VortaFile* file = new VortaFile(handle);
     if (file == nullptr && handle != nullptr)
     {
         handle->Cancel();
         handle->Release();
     }
-    out = FileAccessRef<FileObject>::Share(file);
+    out.Reset(file);
+    return out;
 }
 
-void QueuedFileFactory::Stat(FileAccessRef<FileStatus>& out, std::string_view path)
+zeb::SharedPtr<rs::Stat>& VortaFileFactory::Stat(zeb::SharedPtr<rs::Stat>& out, const String& name)
 {
-    out.Reset();
-    fileio::Stat* stat = fileio::GetStat(ToPathArg(path), fileio::DeviceId{});
-    if (stat == nullptr)
-        return;
-    QueuedFileStatus* status = new QueuedFileStatus(stat);
+    out.Reset(nullptr);
+    fileio::Stat* status = fileio::GetStat(PathOf(name), fileio::DeviceId{});
     if (status == nullptr)
+        return out;
+    VortaStat* wrapped = new VortaStat(status);
+    if (wrapped == nullptr)
     {
-        stat->Delete();
-        return;
+        status->Delete();
+        return out;
     }
-    out = FileAccessRef<FileStatus>::Share(status);
+    out.Reset(wrapped);
+    return out;
 }
 
-void SetFileFactory(FileFactory* factory)
+VortaFile::~VortaFile()
 {
-    g_installed.store(factory, std::memory_order_release);
+    if (m_handle != nullptr)
+        m_handle->Release();
 }
 
-FileFactory& GetFileFactory()
+bool VortaFile::IsBusy()
 {
-    static QueuedFileFactory fallback;
-    FileFactory* installed = g_installed.load(std::memory_order_acquire);
-    return installed != nullptr ? *installed : fallback;
+    return m_handle != nullptr && m_handle->IsBusy();
 }
 
-void OpenFile(FileAccessRef<FileObject>& out, std::string_view path)
+void VortaFile::Wait()
 {
-    GetFileFactory().Open(out, path);
+    if (m_handle != nullptr)
+        m_handle->Wait();
 }
 
-void StatFile(FileAccessRef<FileStatus>& out, std::string_view path)
+std::int32_t VortaFile::GetResult()
 {
-    GetFileFactory().Stat(out, path);
+    return m_handle != nullptr ? static_cast<std::int32_t>(m_handle->GetResult()) : kFileResultNoHandle;
+}
+
+const void* VortaFile::GetData()
+{
+    return m_handle != nullptr ? m_handle->GetData() : nullptr;
+}
+
+std::uint64_t VortaFile::GetSize()
+{
+    return m_handle != nullptr ? m_handle->WaitSize() : 0;
+}
+
+VortaStat::~VortaStat()
+{
+    m_status->Delete();
+}
+
+std::uint64_t VortaStat::GetSize()
+{
+    return m_status->GetSize();
+}
+
+std::uint64_t VortaStat::GetModifiedTime()
+{
+    return m_status->GetStampA();
+}
+
+std::uint64_t VortaStat::GetStampB()
+{
+    return m_status->GetStampB();
+}
+
+bool VortaStat::Exists()
+{
+    return m_status->Exists();
+}
+
+bool VortaStat::IsFile()
+{
+    return m_status->IsFile();
+}
+
+bool VortaStat::IsDirectory()
+{
+    return m_status->IsDirectory();
+}
+
+Result InstallFileFactory(FileFactory* factory)
+{
+    if (factory == nullptr)
+    {
+        VortaFileFactory* owned = g_ownedDefault.load(std::memory_order_acquire);
+        if (owned == nullptr)
+        {
+            owned = new VortaFileFactory();
+            g_ownedDefault.store(owned, std::memory_order_release);
+        }
+        factory = owned;
+    }
+    g_current.store(factory, std::memory_order_release);
+    return result::kOk;
+}
+
+void EnsureFileFactory()
+{
+    if (g_current.load(std::memory_order_acquire) != nullptr)
+        return;
+    VortaFileFactory* made = new VortaFileFactory();
+    if (made == nullptr)
+        return;
+    // A default made earlier by InstallFileFactory(null) and later replaced stays owned here.
+    if (VortaFileFactory* old = g_ownedDefault.exchange(made, std::memory_order_acq_rel))
+        DeleteRender(old);
+    g_current.store(made, std::memory_order_release);
+}
+
+void ReleaseFileFactory()
+{
+    DeleteRender(g_ownedDefault.exchange(nullptr, std::memory_order_acq_rel));
+    g_current.store(nullptr, std::memory_order_release);
+}
+
+FileFactory* GetFileFactory()
+{
+    return g_current.load(std::memory_order_acquire);
+}
+} // namespace rs
+
+zeb::SharedPtr<rs::File>& OpenFile(zeb::SharedPtr<rs::File>& out, const String& name)
+{
+    if (rs::FileFactory* factory = rs::GetFileFactory())
+        return factory->Open(out, name);
+    out.Reset(nullptr);
+    return out;
+}
+
+zeb::SharedPtr<rs::Stat>& StatFile(zeb::SharedPtr<rs::Stat>& out, const String& name)
+{
+    if (rs::FileFactory* factory = rs::GetFileFactory())
+        return factory->Stat(out, name);
+    out.Reset(nullptr);
+    return out;
+}
+
+zeb::SharedPtr<rs::File>& OpenFile(zeb::SharedPtr<rs::File>& out, std::string_view name)
+{
+    return OpenFile(out, String(name));
+}
+
+zeb::SharedPtr<rs::Stat>& StatFile(zeb::SharedPtr<rs::Stat>& out, std::string_view name)
+{
+    return StatFile(out, String(name));
 }
 } // namespace vorta

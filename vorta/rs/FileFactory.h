@@ -1,21 +1,17 @@
 #pragma once
-// The renderer's file access: the process-wide file factory through which the renderer and the
-// render-data layer read whole files. A factory answers a file object (a read running in the
-// background) or a status object. Without an installed factory the default one reads through the
-// queued file I/O (device 0), which answers file objects without a read when no queue runs.
+// The renderer's file access. The renderer never opens files itself: shader packs, material sets,
+// textures and the passes' data files are read through one process-wide file factory with two
+// operations, open and status. The game installs its own factory at start-up; otherwise the
+// renderer library's start installs the default one, which reads through the framework's queued
+// file I/O.
 //
-// Only this part of the renderer exists so far; the renderer itself is not built yet.
-//
-// File and status objects count their holders in steps of two: a holder adds 2, a release subtracts
-// 2 and deletes the object through DeleteThis when the count was 2 or less.
-#include "vorta/system/I.h"
-#include "vorta/system/heap/Heap.h"
+// File and status objects are renderer shared objects: a holder adds 2 to the count, a release
+// subtracts 2 and destroys the object when the count was 2 or less.
+#include "vorta/rs/RenderEntity.h"
+#include "vorta/system/string/String.h"
 
-#include <atomic>
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <utility>
 
 namespace vorta
 {
@@ -25,63 +21,35 @@ class File;
 class Stat;
 } // namespace fileio
 
-class FileAccessObject
+namespace rs
+{
+// A file being read or read.
+class File : public SharedObject
 {
 public:
-    FileAccessObject() = default;
-    FileAccessObject(const FileAccessObject&) = delete;
-    FileAccessObject& operator=(const FileAccessObject&) = delete;
-    virtual ~FileAccessObject() = default;
-    // Deletes the object with heap 1 current.
-    virtual void DeleteThis();
-
-    void AddRef() { m_count.fetch_add(2, std::memory_order_relaxed); }
-    void Release()
-    {
-        if (m_count.fetch_sub(2, std::memory_order_acq_rel) <= 2)
-            DeleteThis();
-    }
-    std::int32_t GetCount() const { return m_count.load(std::memory_order_relaxed); }
-
-    // Framework objects live in heap 1; a release frees through whichever heap owns the block.
-    static void* operator new(std::size_t size) noexcept;
-    static void operator delete(void* block) noexcept;
-
-private:
-    std::atomic<std::int32_t> m_count{0};
-};
-
-// A holder of one counted reference of a file or status object; Share adds the holder.
-template <class T> using FileAccessRef = RefPtr<T>;
-
-// A whole-file read.
-class FileObject : public FileAccessObject
-{
-public:
-    // True while the read is still running.
+    // True while the read is still running; never blocks.
     virtual bool IsBusy() = 0;
     // Blocks until the read has finished.
     virtual void Wait() = 0;
+    // 0 when the file was read.
     virtual std::int32_t GetResult() = 0;
-    // The file's bytes, once the read has finished.
     virtual const void* GetData() = 0;
-    // Waits until the size is known.
+    // Waits for the read, then the number of bytes read.
     virtual std::uint64_t GetSize() = 0;
 };
 
-class FileStatus : public FileAccessObject
+// The status of one file.
+class Stat : public SharedObject
 {
 public:
     virtual std::uint64_t GetSize() = 0;
-    virtual std::uint64_t GetStampA() = 0;
+    // The file's modification time; the resource manager compares it to detect a changed file.
+    virtual std::uint64_t GetModifiedTime() = 0;
     virtual std::uint64_t GetStampB() = 0;
     virtual bool Exists() = 0;
     virtual bool IsFile() = 0;
     virtual bool IsDirectory() = 0;
 };
-
-// GetResult of a file object that has no read behind it.
-constexpr std::int32_t kFileResultNoHandle = 0x8000001;
 
 class FileFactory
 {
@@ -90,26 +58,73 @@ public:
     FileFactory(const FileFactory&) = delete;
     FileFactory& operator=(const FileFactory&) = delete;
     virtual ~FileFactory() = default;
-    // Starts reading path; out receives the file object (null when none could be made).
-    virtual void Open(FileAccessRef<FileObject>& out, std::string_view path) = 0;
-    // out receives the path's status, or null when nothing answers for it.
-    virtual void Stat(FileAccessRef<FileStatus>& out, std::string_view path) = 0;
+    virtual zeb::SharedPtr<File>& Open(zeb::SharedPtr<File>& out, const String& name) = 0;
+    virtual zeb::SharedPtr<rs::Stat>& Stat(zeb::SharedPtr<rs::Stat>& out, const String& name) = 0;
 };
 
-// The factory that reads through the queued file I/O on device 0.
-class QueuedFileFactory final : public FileFactory
+// GetResult of a VortaFile that has no framework read behind it.
+constexpr std::int32_t kFileResultNoHandle = 0x8000001;
+
+// The default factory: reads through the queued file I/O. The framework names the render file group
+// by its device; the renderer's files are on device 0, the data root.
+class VortaFileFactory final : public FileFactory, public RenderAllocated
 {
 public:
-    void Open(FileAccessRef<FileObject>& out, std::string_view path) override;
-    void Stat(FileAccessRef<FileStatus>& out, std::string_view path) override;
+    using RenderAllocated::operator new;
+    using RenderAllocated::operator delete;
+
+    // A VortaFile over whatever the framework answered, also when it answered nothing; out is empty
+    // only when the file object cannot be allocated.
+    zeb::SharedPtr<File>& Open(zeb::SharedPtr<File>& out, const String& name) override;
+    // Empty when the framework knows no such file.
+    zeb::SharedPtr<rs::Stat>& Stat(zeb::SharedPtr<rs::Stat>& out, const String& name) override;
 };
 
-// Installs the renderer's file factory (null returns to the default); the caller keeps ownership.
-void SetFileFactory(FileFactory* factory);
-// The installed factory, or the default one.
-FileFactory& GetFileFactory();
+class VortaFile final : public File
+{
+public:
+    explicit VortaFile(fileio::File* handle) : m_handle(handle) {}
+    ~VortaFile() override;
+    bool IsBusy() override;
+    void Wait() override;
+    std::int32_t GetResult() override;
+    const void* GetData() override;
+    std::uint64_t GetSize() override;
 
-// Through the installed factory.
-void OpenFile(FileAccessRef<FileObject>& out, std::string_view path);
-void StatFile(FileAccessRef<FileStatus>& out, std::string_view path);
+private:
+    fileio::File* m_handle;
+};
+
+class VortaStat final : public Stat
+{
+public:
+    explicit VortaStat(fileio::Stat* status) : m_status(status) {}
+    ~VortaStat() override;
+    std::uint64_t GetSize() override;
+    std::uint64_t GetModifiedTime() override;
+    std::uint64_t GetStampB() override;
+    bool Exists() override;
+    bool IsFile() override;
+    bool IsDirectory() override;
+
+private:
+    fileio::Stat* m_status;
+};
+
+// Null means the default, made on first need. The caller keeps ownership of its own factory. 0.
+Result InstallFileFactory(FileFactory* factory);
+// The renderer library's start: installs a new default when no factory is current.
+void EnsureFileFactory();
+// The renderer library's end: deletes the default this layer made and clears both pointers; a
+// factory the game installed is left to its owner.
+void ReleaseFileFactory();
+// The current factory, or null.
+FileFactory* GetFileFactory();
+} // namespace rs
+
+// Through the current factory; out is empty when none is installed.
+zeb::SharedPtr<rs::File>& OpenFile(zeb::SharedPtr<rs::File>& out, const String& name);
+zeb::SharedPtr<rs::Stat>& StatFile(zeb::SharedPtr<rs::Stat>& out, const String& name);
+zeb::SharedPtr<rs::File>& OpenFile(zeb::SharedPtr<rs::File>& out, std::string_view name);
+zeb::SharedPtr<rs::Stat>& StatFile(zeb::SharedPtr<rs::Stat>& out, std::string_view name);
 } // namespace vorta

@@ -51,6 +51,20 @@ constexpr Result kJobQueueOutOfMemory = 0x6000003;
 constexpr Result kRegistryNullHolder = 0x7000002;
 constexpr Result kRegistryOutOfMemory = 0x7000003;
 
+// Module 0x08: renderer.
+constexpr Result kRenderStartFailed = 0x8000001;      // also: allocation failed
+constexpr Result kRenderWrongState = 0x8000002;       // also: already exists, already started
+constexpr Result kRenderAlreadyPresent = 0x8000003;
+constexpr Result kRenderNotCreated = 0x8000004;       // also: not started
+constexpr Result kRenderInvalidArgument = 0x8000005;  // also: a failed step
+constexpr Result kRenderDependencyFailed = 0x8000006; // also: lock absent, wrong state for release
+constexpr Result kRenderDriverKeyPresent = 0x8000007;
+constexpr Result kRenderDeviceLost = 0x8000008;       // the frame is skipped
+constexpr Result kRenderCreationFailed = 0x8000009;   // also: the device layer could not start
+constexpr Result kRenderNotYet = 0x800000A;           // not an error: asked again next frame
+constexpr Result kRenderFileMissing = 0x800000B;      // also: not well-formed XML
+constexpr Result kRenderEvicted = 0x800000E;
+
 // Module 0x0d: input layer.
 constexpr Result kInputBadArgument = 0xd000002;
 constexpr Result kInputOutOfMemory = 0xd000003;

@@ -1,5 +1,7 @@
 #include "Game/match/registry/MatchClock.h"
 
+#include "Game/match/registry/MatchInfo.h"
+
 #include <atomic>
 
 namespace match
@@ -184,5 +186,14 @@ ClockDisplay& MakeClockDisplay(ClockDisplay& out, float clock, std::int32_t phas
     out.period = period;
     FormatClock(clock, out.minutes, out.seconds);
     return out;
+}
+ClockDisplay& MakeClockDisplayFromMatch(ClockDisplay& out, const registry::MatchInfo* info)
+{
+    if (info == nullptr)
+    {
+        out = kNoClock;
+        return out;
+    }
+    return MakeClockDisplay(out, info->clock, static_cast<std::int32_t>(info->phase));
 }
 } // namespace match

@@ -8,6 +8,11 @@
 
 namespace match
 {
+namespace registry
+{
+struct MatchInfo;
+} // namespace registry
+
 // The rate and its float copy, always written together; process-wide, kept between matches.
 void SetLogicFrameRate(std::uint32_t rate);
 void ResetLogicFrameRate();
@@ -59,4 +64,6 @@ float MakeClock(std::uint32_t minutes, std::uint32_t seconds);
 // The display of a clock in a match phase (1 first half, 2 half-time, 3 second half, 4 the break
 // before extra time, 5 and 6 its halves, 7 and 8 the shoot-out, 9 the constant no-clock display).
 ClockDisplay& MakeClockDisplay(ClockDisplay& out, float clock, std::int32_t phase);
+// The display of the match block's clock in its phase; the no-clock display without a block.
+ClockDisplay& MakeClockDisplayFromMatch(ClockDisplay& out, const registry::MatchInfo* info);
 } // namespace match

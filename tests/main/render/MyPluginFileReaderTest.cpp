@@ -40,13 +40,13 @@ protected:
 TEST_F(MyPluginFileReaderTest, ReadsTheCompiledArchiveOnceEnabled)
 {
     MyPluginFileReader reader;
-    EXPECT_FALSE(reader.Start()); // not enabled: the renderer keeps asking
+    EXPECT_FALSE(reader.Request()); // not enabled: the renderer keeps asking
     reader.Update();
     EXPECT_EQ(reader.GetState(), -1);
     EXPECT_EQ(Find(reader, "shader_bin/Simple.vso"), "<none>");
 
     reader.SetEnabled(true);
-    ASSERT_TRUE(reader.Start());
+    ASSERT_TRUE(reader.Request());
     reader.Update();
     ASSERT_EQ(reader.GetState(), 1);
     EXPECT_EQ(reader.GetArchiveStatus(), PluginArchiveStatus::kOk);
@@ -60,10 +60,10 @@ TEST_F(MyPluginFileReaderTest, ReadsTheCompiledArchiveOnceEnabled)
     EXPECT_EQ(Find(reader, "shader_bin/Missing.vso"), "<none>");
 
     // Individual requests are ignored: the archive already holds everything.
-    reader.Request(vorta::String("texture/other.dds"));
+    reader.Add(vorta::String("texture/other.dds"));
     EXPECT_EQ(Find(reader, "texture/other.dds"), "<none>");
 
-    reader.Release();
+    reader.Clear();
     EXPECT_EQ(Find(reader, "shader_bin/Simple.vso"), "<none>");
 }
 
@@ -72,7 +72,7 @@ TEST_F(MyPluginFileReaderTest, AMissingArchiveLoadsAsEmpty)
     sys::SetDataRoot(SV_BUILD_DIR "/no-such-data-root/");
     MyPluginFileReader reader;
     reader.SetEnabled(true);
-    ASSERT_TRUE(reader.Start());
+    ASSERT_TRUE(reader.Request());
     reader.Update();
     EXPECT_EQ(reader.GetState(), 1);
     EXPECT_EQ(reader.GetArchiveStatus(), PluginArchiveStatus::kNoData);
@@ -81,11 +81,11 @@ TEST_F(MyPluginFileReaderTest, AMissingArchiveLoadsAsEmpty)
 
 TEST_F(MyPluginFileReaderTest, RestartingAndDestroyingWhileHeldFreeTheArchive)
 {
-    // Run under the sanitizers: a second Start and the destructor must not leak the first read.
+    // Run under the sanitizers: a second Request and the destructor must not leak the first read.
     auto* reader = new MyPluginFileReader;
     reader->SetEnabled(true);
-    ASSERT_TRUE(reader->Start());
-    ASSERT_TRUE(reader->Start());
+    ASSERT_TRUE(reader->Request());
+    ASSERT_TRUE(reader->Request());
     reader->Update();
     EXPECT_NE(Find(*reader, "shader_bin/Simple.vso"), "<none>");
     delete reader;

@@ -46,6 +46,9 @@ TEST(SystemInfoRules, TextHelpers)
     EXPECT_EQ(ShaderVersionFromGlsl("1.20"), 3.0f);
     EXPECT_EQ(ShaderVersionFromGlsl("1.10"), 2.0f);
     EXPECT_EQ(ShaderVersionFromGlsl("garbage"), 0.0f);
+    // Numbers wider than an int are read in part, never overflowed.
+    EXPECT_EQ(ShaderVersionFromGlsl("99999999999.99999999999"), 5.0f);
+    EXPECT_EQ(ShaderVersionFromGlsl("-99999999999.5"), 0.0f);
 }
 
 TEST(SystemInfoRules, RatingsAndRecommendedQuality)

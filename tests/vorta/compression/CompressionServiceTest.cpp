@@ -498,6 +498,10 @@ TEST_F(CompressionServiceTest, BadContainersFailAndAreNeverReadPast)
         {"wrong checksum", flipped(second - 1)},
         {"stream ends before its stored size", withTrailing()},
         {"not a container", {'n', 'o', 't', ' ', 'o', 'u', 'r', 's'}},
+        // Totals within the zlib ratio that the input cannot hold: refused before any output block
+        // of the claimed size (here 2.9 GB) is made.
+        {"stored total beyond the input",
+         {0x20, 0x11, 0x09, 0x12, 0, 0, 0, 0, 0xB0, 0, 0, 0, 0, 0x2C, 0xA4, 0x60, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     // Every prefix of the container is short input.
     for (std::size_t cut :

@@ -27,7 +27,7 @@ std::atomic<int> g_liveFiles{0};
 std::atomic<int> g_liveStats{0};
 
 // A framework file object with fixed answers.
-class FakeFile final : public vorta::FileObject
+class FakeFile final : public vorta::rs::File
 {
 public:
     FakeFile() { g_liveFiles.fetch_add(1); }
@@ -43,13 +43,13 @@ public:
     char bytes[5] = {'a', 'b', 'c', 'd', 'e'};
 };
 
-class FakeStatus final : public vorta::FileStatus
+class FakeStatus final : public vorta::rs::Stat
 {
 public:
     FakeStatus() { g_liveStats.fetch_add(1); }
     ~FakeStatus() override { g_liveStats.fetch_sub(1); }
     std::uint64_t GetSize() override { return 11; }
-    std::uint64_t GetStampA() override { return 22; }
+    std::uint64_t GetModifiedTime() override { return 22; }
     std::uint64_t GetStampB() override { return 33; }
     bool Exists() override { return true; }
     bool IsFile() override { return false; }
@@ -57,20 +57,23 @@ public:
 };
 
 // Answers a fresh fake for paths starting with "yes", nothing otherwise; keeps no reference.
-class FakeFactory final : public vorta::FileFactory
+class FakeFactory final : public vorta::rs::FileFactory
 {
 public:
-    void Open(vorta::FileAccessRef<vorta::FileObject>& out, std::string_view path) override
+    zeb::SharedPtr<vorta::rs::File>& Open(zeb::SharedPtr<vorta::rs::File>& out, const vorta::String& name) override
     {
+        const std::string_view path = name.View();
         lastPath = std::string(path);
         lastFile = path.substr(0, 3) == "yes" ? new FakeFile() : nullptr;
-        out = vorta::FileAccessRef<vorta::FileObject>::Share(lastFile);
+        out.Reset(lastFile);
+        return out;
     }
-    void Stat(vorta::FileAccessRef<vorta::FileStatus>& out, std::string_view path) override
+    zeb::SharedPtr<vorta::rs::Stat>& Stat(zeb::SharedPtr<vorta::rs::Stat>& out, const vorta::String& name) override
     {
+        const std::string_view path = name.View();
         lastPath = std::string(path);
-        out = vorta::FileAccessRef<vorta::FileStatus>::Share(path.substr(0, 3) == "yes" ? new FakeStatus()
-                                                                                        : nullptr);
+        out.Reset(path.substr(0, 3) == "yes" ? new FakeStatus() : nullptr);
+        return out;
     }
     std::string lastPath;
     FakeFile* lastFile = nullptr;
@@ -81,14 +84,14 @@ class RdFileFactoryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        vorta::SetFileFactory(&framework);
+        vorta::rs::InstallFileFactory(&framework);
         rd::InstallFileFactory();
         ASSERT_NE(rd::GetFileFactory(), nullptr);
     }
     void TearDown() override
     {
         rd::UninstallFileFactory();
-        vorta::SetFileFactory(nullptr);
+        vorta::rs::ReleaseFileFactory();
         EXPECT_EQ(g_liveFiles.load(), 0);
         EXPECT_EQ(g_liveStats.load(), 0);
     }
@@ -190,11 +193,13 @@ protected:
         for (std::size_t i = 0; i < 100000; ++i)
             contents.push_back(static_cast<char>((i * 31 + (i >> 9)) & 0xFF));
         std::ofstream(root / "cpk_dat/model.bin", std::ios::binary).write(contents.data(), contents.size());
+        vorta::rs::EnsureFileFactory();
         rd::InstallFileFactory();
     }
     void TearDown() override
     {
         rd::UninstallFileFactory();
+        vorta::rs::ReleaseFileFactory();
         if (vorta::fileio::IsSystemStarted())
             vorta::fileio::StopSystem();
         fs::remove_all(root);
@@ -262,7 +267,7 @@ TEST_F(QueuedReadTest, WithoutQueuesAFileStillComesBackAndSaysItHasNoRead)
     ASSERT_TRUE(file);
     file->Wait();
     EXPECT_FALSE(file->IsBusy());
-    EXPECT_EQ(file->GetResult(), vorta::kFileResultNoHandle);
+    EXPECT_EQ(file->GetResult(), vorta::rs::kFileResultNoHandle);
     EXPECT_EQ(file->GetData(), nullptr);
     EXPECT_EQ(file->GetSize(), 0u);
 }

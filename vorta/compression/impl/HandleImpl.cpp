@@ -480,6 +480,11 @@ Result InflateHandleImpl::ReadHeader()
     if (magic != kContainerMagic || reserved != 0 || m_totalRaw < m_totalStored ||
         m_totalRaw > kMaximumRatio * m_totalStored)
         return Fail(kResultFailure);
+    // The stored bytes follow the header in the source: a total it cannot hold would size the output
+    // block by a claim the data cannot back (a 28-byte container asking for gigabytes).
+    const std::uint32_t sourceSize = m_reader.GetSize();
+    if (sourceSize != 0 && m_totalStored > sourceSize - kContainerHeaderSize)
+        return Fail(kResultFailure);
     if (m_totalRaw == 0)
         return Finish(result::kOk, 0);
     if (m_buffer.Get() == nullptr)

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <new>
 #include <ostream>
+#include <string_view>
 
 namespace zeb
 {
@@ -112,6 +113,153 @@ const char* PlaceText(Document* document, const char* text, std::size_t length, 
     return placed;
 }
 
+// Whether elements nest deeper than `limit` in the first `length` bytes of the text. RapidXML recurses
+// once per element level, so a deep text would run the parsing thread out of stack: this walks the
+// text the way RapidXML's default rules do, without recursion, and stops where RapidXML would stop
+// with an error, so it never counts fewer levels than the parse would enter.
+bool NestsDeeperThan(const char* text, std::size_t length, std::size_t limit)
+{
+    const auto at = [text, length](std::size_t i) { return i < length ? text[i] : '\0'; };
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const auto skipSpace = [&](std::size_t& i)
+    {
+        while (space(at(i)))
+            ++i;
+    };
+    const auto nameCharacter = [&](char c) { return c != '\0' && !space(c) && c != '/' && c != '>' && c != '?'; };
+    const auto attributeCharacter = [&](char c)
+    { return nameCharacter(c) && c != '<' && c != '=' && c != '!'; };
+    const auto startsWith = [&](std::size_t i, std::string_view word)
+    { return i <= length && std::string_view(text + i, length - i).starts_with(word); };
+    // Just past the next `end` from i; the end of the text when there is none.
+    const auto past = [&](std::size_t i, std::string_view end)
+    {
+        const std::size_t found = std::string_view(text, length).find(end, i);
+        return found == std::string_view::npos ? length : found + end.size();
+    };
+
+    std::size_t depth = 0;
+    for (std::size_t i = 0; i < length;)
+    {
+        if (text[i] != '<')
+        {
+            ++i;
+            continue;
+        }
+        if (at(i + 1) == '?')
+        {
+            i = past(i + 2, "?>");
+        }
+        else if (startsWith(i, "<!--"))
+        {
+            i = past(i + 4, "-->");
+        }
+        else if (startsWith(i, "<![CDATA["))
+        {
+            i = past(i + 9, "]]>");
+        }
+        else if (startsWith(i, "<!DOCTYPE") && space(at(i + 9)))
+        {
+            // A document type ends at the first '>' outside its [ ] subsets.
+            std::size_t brackets = 0;
+            for (i += 9; i < length && (text[i] != '>' || brackets != 0); ++i)
+            {
+                if (text[i] == '[')
+                    ++brackets;
+                else if (text[i] == ']' && brackets != 0)
+                    --brackets;
+            }
+            ++i;
+        }
+        else if (at(i + 1) == '!')
+        {
+            i = past(i + 2, ">");
+        }
+        else if (at(i + 1) == '/')
+        {
+            if (depth == 0)
+                return false;
+            for (i += 2; nameCharacter(at(i)); ++i)
+            {
+            }
+            skipSpace(i);
+            if (at(i) != '>')
+                return false;
+            --depth;
+            ++i;
+        }
+        else
+        {
+            std::size_t j = i + 1;
+            while (nameCharacter(at(j)))
+                ++j;
+            if (j == i + 1)
+                return false;
+            skipSpace(j);
+            while (attributeCharacter(at(j)))
+            {
+                while (attributeCharacter(at(j)))
+                    ++j;
+                skipSpace(j);
+                if (at(j) != '=')
+                    return false;
+                ++j;
+                skipSpace(j);
+                const char quote = at(j);
+                if (quote != '"' && quote != '\'')
+                    return false;
+                const std::size_t close = std::string_view(text, length).find(quote, j + 1);
+                if (close == std::string_view::npos)
+                    return false;
+                j = close + 1;
+                skipSpace(j);
+            }
+            if (at(j) == '/' && at(j + 1) == '>')
+            {
+                i = j + 2;
+                continue;
+            }
+            if (at(j) != '>')
+                return false;
+            if (++depth > limit)
+                return true;
+            i = j + 1;
+        }
+    }
+    return false;
+}
+
+// Whether a name or value holds a zero inside its length: a character reference to U+0000 ("&#0;",
+// or "&#;", which RapidXML reads as 0) puts one there. No XML text contains that character, and
+// every reader of the document would see the text cut short.
+bool HoldsZero(const XmlNodeData& document)
+{
+    const auto zeroIn = [](const XmlItemData& item)
+    {
+        return std::memchr(item.name(), 0, item.name_size()) != nullptr ||
+               std::memchr(item.value(), 0, item.value_size()) != nullptr;
+    };
+    // Walked without recursion: the tree is as deep as the text nests.
+    const XmlNodeData* node = document.first_node();
+    while (node != nullptr)
+    {
+        if (zeroIn(*node))
+            return true;
+        for (const XmlAttributeData* a = node->first_attribute(); a != nullptr; a = a->next_attribute())
+            if (zeroIn(*a))
+                return true;
+        if (node->first_node() != nullptr)
+        {
+            node = node->first_node();
+            continue;
+        }
+        while (node != nullptr && node->next_sibling() == nullptr)
+            node = node->parent() != &document ? node->parent() : nullptr;
+        if (node != nullptr)
+            node = node->next_sibling();
+    }
+    return false;
+}
 } // namespace
 
 // One heap block: the RapidXML document with its pool, the validity reference and the parse mode.
@@ -465,6 +613,9 @@ bool XmlDocument::Parse(char* text, std::size_t length)
         }
     }
 
+    if (NestsDeeperThan(text, used, kMaxDepth))
+        return false;
+
     try
     {
         char* source = text;
@@ -484,7 +635,7 @@ bool XmlDocument::Parse(char* text, std::size_t length)
     {
         return false;
     }
-    if (trailingContent)
+    if (trailingContent || HoldsZero(self.m_document))
         return false;
     self.m_valid = this;
     return true;

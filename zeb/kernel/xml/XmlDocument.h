@@ -167,6 +167,9 @@ public:
     // the caller's text.
     static constexpr std::uint8_t kParseNonDestructive = 0;
     static constexpr std::uint8_t kParseInPlace = 1;
+    // Elements nested deeper than this are refused: the parser recurses once per level, and a thread's
+    // stack must hold the deepest document it is given. Data files nest a dozen levels at most.
+    static constexpr std::size_t kMaxDepth = 256;
 
     // An empty, valid document; null when memory runs out.
     static XmlDocument* Create(std::uint8_t parseMode);
@@ -174,8 +177,9 @@ public:
     static void Destroy(XmlDocument* document);
 
     // Clears the document and parses `length` bytes of text. False when the text is not a well-formed
-    // sequence of top-level nodes; nodes completed before the fault stay in the document, but the
-    // document is marked invalid. The text must stay alive (and writable in mode 1) while the document
+    // sequence of top-level nodes, nests deeper than kMaxDepth, or holds a character reference to
+    // U+0000; nodes completed before the fault stay in the document, but the document is marked
+    // invalid. The text must stay alive (and writable in mode 1) while the document
     // is used. Reading never goes past `length` bytes.
     bool Parse(char* text, std::size_t length);
 

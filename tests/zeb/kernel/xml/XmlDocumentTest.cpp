@@ -186,6 +186,10 @@ TEST_F(XmlParse, MalformedDocumentsFailWithoutCrashing)
         "<a><b></a>",
         "<a>\0</a>"s,
         "<a x='\0'/>"s,
+        // Character references to U+0000 would leave a zero inside a text.
+        "<a>x&#0;y</a>",
+        "<a>&#;</a>",
+        "<a b='&#x0;'/>",
     };
     for (const std::string& text : cases)
     {
@@ -194,6 +198,31 @@ TEST_F(XmlParse, MalformedDocumentsFailWithoutCrashing)
         std::ostringstream out;
         EXPECT_FALSE(document->Write(out)) << text;
     }
+}
+
+TEST_F(XmlParse, NestingDeeperThanTheLimitIsRefused)
+{
+    const auto nested = [](std::size_t depth, const std::string& open, const std::string& close)
+    {
+        std::string text;
+        for (std::size_t i = 0; i < depth; ++i)
+            text += open;
+        for (std::size_t i = 0; i < depth; ++i)
+            text += close;
+        return text;
+    };
+    const std::size_t limit = XmlDocument::kMaxDepth;
+    EXPECT_TRUE(Parse(nested(limit, "<a x='>' y=\"/>\">", "</a >")));
+    EXPECT_FALSE(Parse(nested(limit + 1, "<a>", "</a>")));
+    // Comments, declarations, self-closing elements and attribute names holding quotes count as
+    // the parser counts them.
+    EXPECT_TRUE(Parse("<r>" + nested(limit * 2, "<!-- <a> --><?pi <a> ?><b/>", "") + "</r>"));
+    EXPECT_FALSE(Parse(nested(limit + 1, "<a b\"c='1'>", "</a>")));
+    EXPECT_FALSE(Parse("<!DOCTYPE d [ <!ENTITY e '>'> ]>" + nested(limit + 1, "<a>", "</a>")));
+    EXPECT_FALSE(Parse("<!x[>" + nested(limit + 1, "<a>", "</a>")));
+    // A text far deeper than any thread's stack is refused without being parsed.
+    EXPECT_FALSE(Parse(nested(1000000, "<a>", "</a>")));
+    EXPECT_FALSE(document->IsValid());
 }
 
 TEST_F(XmlParse, EndTagNamesAreNotChecked)
