@@ -103,6 +103,10 @@ extern const ozv_filesys ozv_filesys_cryptfs;  /* "cryptfs" */
 extern const ozv_filesys ozv_filesys_nvram2;   /* "nvram2" */
 extern const ozv_filesys ozv_filesys_varnel;   /* "varnel" */
 
+/* Sets the chunk-key constants of the crypt driver (two 64-bit masks, two 64-bit addends); every
+   program that reads one store must use the same values. Call before the first crypt mount. */
+void ozv_cryptfs_set_key(const uint64_t masks[2], const uint64_t addends[2]);
+
 /* The work areas above a driver's own: a mount's driver work area, an open file's driver and
    mount work areas. */
 void* ozv_fs_mp_driver_work(void* mp);
