@@ -1,5 +1,5 @@
-/* The NVRAM and NVRAM2 drivers before their units land: registered so that
-   the boot keeps its steps, every mount refused and said once in the log. */
+/* The old NVRAM driver before its unit lands: registered so that the boot keeps its steps,
+   every mount refused and said once in the log. */
 #include "sdk/win_lib/ozv2/ozv-fs.h"
 #include "sdk/win_lib/ozv2/ozv-log.h"
 
@@ -29,4 +29,3 @@ static const ozv_filesys_ops kOps = {
 };
 
 const ozv_filesys ozv_filesys_nvram = {"nvram", OZV_FILESYS_MAGIC, &kOps, 0, 8, 8, 0xF3, 0};
-const ozv_filesys ozv_filesys_nvram2 = {"nvram2", OZV_FILESYS_MAGIC, &kOps, 0, 8, 8, 0xF3, 0};
