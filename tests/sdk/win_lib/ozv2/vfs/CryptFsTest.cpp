@@ -31,11 +31,8 @@ struct Mount
 
     explicit Mount(const std::string& name)
     {
-        static const bool registered = [] {
-            ozv_cryptfs_set_key(kMasks, kAddends);
-            return ozv_fs_addfs(&ozv_filesys_cryptfs) > 0;
-        }();
-        EXPECT_TRUE(registered);
+        ozv_cryptfs_set_key(kMasks, kAddends);
+        vfstest::UseDriver(ozv_filesys_cryptfs);
         root = Fresh(name + "-c");
         point = "/" + name;
         desc = ozv_fs_mount(point.c_str(), root.c_str(), "cryptfs", nullptr);

@@ -75,8 +75,7 @@ struct Mount
     Mount(const std::string& name, const std::string& options, const std::string& driver = "fs")
     {
         // The small boot of the tests adds only the image driver.
-        static const bool registered = ozv_fs_addfs(&ozv_filesys_mirrorfs) > 0;
-        EXPECT_TRUE(registered);
+        vfstest::UseDriver(ozv_filesys_mirrorfs);
         root = Fresh(name + "-m");
         // The mirror directories exist before the mount; it makes only their bucket folders.
         for (const char* mirror : {"a", "b", "c", "d", "e"})

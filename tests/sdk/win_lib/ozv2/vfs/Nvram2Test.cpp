@@ -32,12 +32,8 @@ const ozv_filesys kOldStore = {"nvram",
 
 void Register()
 {
-    static const bool done = [] {
-        for (const ozv_filesys* fs : {&ozv_filesys_mirrorfs, &ozv_filesys_cryptfs, &ozv_filesys_nvram2, &kOldStore})
-            EXPECT_GT(ozv_fs_addfs(fs), 0) << fs->name;
-        return true;
-    }();
-    (void)done;
+    for (const ozv_filesys* fs : {&ozv_filesys_mirrorfs, &ozv_filesys_cryptfs, &ozv_filesys_nvram2, &kOldStore})
+        vfstest::UseDriver(*fs);
 }
 
 struct Store

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,6 +89,16 @@ inline std::vector<std::string> List(const std::string& vpath)
     ozv_fs_closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Registers a driver the small boot of the tests does not add, once for the whole program.
+inline void UseDriver(const ozv_filesys& fs)
+{
+    static std::mutex mutex;
+    static std::set<const ozv_filesys*> added;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (added.insert(&fs).second)
+        EXPECT_GT(ozv_fs_addfs(&fs), 0) << fs.name;
 }
 
 // A folder of the root for one test: /<name>, made empty first.
