@@ -98,7 +98,9 @@ inline void UseDriver(const ozv_filesys& fs)
     static std::set<const ozv_filesys*> added;
     std::lock_guard<std::mutex> lock(mutex);
     if (added.insert(&fs).second)
+    {
         EXPECT_GT(ozv_fs_addfs(&fs), 0) << fs.name;
+    }
 }
 
 // A folder of the root for one test: /<name>, made empty first.
