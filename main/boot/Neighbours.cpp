@@ -2,7 +2,7 @@
 
 #include "main/boot/HidTick.h"
 #include "main/seam/BootNeighbours.h"
-#include "main/seam/EntityLayer.h"
+#include "zeb/core/CoreModule.h"
 #include "main/seam/FlowProcesses.h"
 #include "main/seam/GameServiceTasks.h"
 #include "main/seam/OnlineParameters.h"
@@ -76,7 +76,7 @@ void Neighbours::RenderStartTick()
 }
 void Neighbours::EntityEndTick()
 {
-    entity::EndTickStep();
+    zeb::RunEngineFrame();
 }
 void Neighbours::RenderEndTick()
 {

@@ -36,6 +36,7 @@
 #include "vorta/system/heap/Heap.h"
 #include "zeb/kernel/job/JobPool.h"
 #include "zeb/kernel/module/KernelModule.h"
+#include "zeb/core/CoreModule.h"
 #include "zeb/kernel/module/PendingSubsystemSeams.h"
 
 #include <atomic>
@@ -403,12 +404,16 @@ void ZebsysBoot()
     g_framework->Initialize();
     zeb::FinishActorLevelTable();
     g_framework->StartModules();
+    g_framework->StartServices();
+    // The game's own objects: the application of the process, its games and scenes.
+    zeb::RunStartupScript("Zeb/Scripts/Startup.lua");
 }
 
 void ZebsysShutdown()
 {
     if (g_framework == nullptr)
         return;
+    g_framework->StopServices();
     g_framework->EndModules();
     // The framework object itself stays (modules may still name it until the process ends); it is
     // kept reachable so that leak checks do not count it.

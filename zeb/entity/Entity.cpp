@@ -29,12 +29,6 @@ namespace zeb
 {
 namespace
 {
-std::mutex& FileMutex()
-{
-    static std::mutex lock;
-    return lock;
-}
-
 // Serialises link resolutions that consult packages.
 SpinLock& LinkLock()
 {
@@ -321,6 +315,14 @@ void Entity::DropReference(Entity* entity)
     }
 }
 
+void Entity::DropReferenceKeepingEntity(Entity* entity)
+{
+    if (entity != nullptr)
+    {
+        AtomicDecrement(&entity->m_refCount);
+    }
+}
+
 bool Entity::TryAddReference(Entity* entity)
 {
     // Never touches a negative count: incrementing -1 and decrementing again would open a moment in
@@ -408,7 +410,8 @@ String EntityHandle::ToText() const
 EntityInfo& Entity::ClassInfo()
 {
     static EntityInfo info("Entity", nullptr, sizeof(Entity), 2, 1, 0, new EntityLoadCreateFuncT<Entity>(),
-                           nullptr, nullptr, nullptr, nullptr, 0x90001, &PendingClassSet::GetDefault());
+                           &Entity::RegisterScriptFunctions, nullptr, nullptr, &Entity::BindScriptClassInState,
+                           0x90001, &PendingClassSet::GetDefault());
     return info;
 }
 
@@ -863,36 +866,4 @@ EntityPtr EntityLink::Resolve()
     return EntityPtr();
 }
 
-// ---- Files -------------------------------------------------------------------------------------
-
-EntityInfo& File::ClassInfo()
-{
-    static EntityInfo info("File", &Entity::ClassInfo(), sizeof(File), 0, 1, 0, nullptr, nullptr, nullptr,
-                           nullptr, nullptr, 0xa0001, &PendingClassSet::GetDefault());
-    return info;
-}
-
-std::uint64_t File::AddCallback()
-{
-    std::lock_guard<std::mutex> hold(FileMutex());
-    const std::uint64_t key = m_nextKey++;
-    m_callbacks.push_back(key);
-    return key;
-}
-
-void File::RemoveCallback(std::uint64_t key)
-{
-    std::lock_guard<std::mutex> hold(FileMutex());
-    auto found = std::find(m_callbacks.begin(), m_callbacks.end(), key);
-    if (found != m_callbacks.end())
-    {
-        m_callbacks.erase(found);
-    }
-}
-
-std::size_t File::GetCallbackCount() const
-{
-    std::lock_guard<std::mutex> hold(FileMutex());
-    return m_callbacks.size();
-}
 } // namespace zeb

@@ -8,6 +8,7 @@
 // took a reference meanwhile keeps the entity alive. While the count is -1 the entity is being
 // deleted and handles refuse to resolve to it.
 #include "zeb/entity/EntityMemory.h"
+#include "zeb/entity/File.h"
 #include "zeb/kernel/ErrorCode.h"
 #include "zeb/kernel/job/SharedObject.h"
 #include "zeb/reflection/string/Path.h"
@@ -21,6 +22,7 @@ struct lua_State;
 
 namespace zeb
 {
+class Lua;
 class DynamicPropertyTable;
 struct PropertyChangeEvent;
 struct PropertyListenerTable;
@@ -227,6 +229,8 @@ public:
 
     // Whether the class is `info` or derives from it.
     bool IsKindOf(const EntityInfo& info) const;
+    // The name of the entity's class.
+    String GetClassNameString() const;
     const EntityHandle& GetHandle() const { return m_handle; }
     std::int32_t GetRefCount() const { return m_refCount; }
 
@@ -281,18 +285,34 @@ public:
     // not append (refused, or done by the handler).
     bool AppendCheck(const PropertyInfo& property, const Value& value);
 
-    // ---- Script methods of the class table "Entity" (argument 1 is the entity itself) ----
+    // ---- Script interface of the class table "Entity" (argument 1 is the entity itself) ----
     // "AddProperty" (type name, property name[, array size = 1]): adds a StaticArray dynamic property;
     // no result on success, the number -1 on any failure. Never raises a script error.
-    int AddPropertyScript(lua_State* state);
+    int AddPropertyScript(Lua& lua);
     // "GetClassName": the class name as a string.
-    int GetClassNameScript(lua_State* state);
+    int GetClassNameScript(Lua& lua);
+    // "IsKindOf" (class table or class name) and "IsMemberOf" (class table): booleans.
+    int IsKindOfScript(Lua& lua);
+    int IsMemberOfScript(Lua& lua);
+    // "DebugGetEntityCount": always 0.
+    static int DebugGetEntityCount(Lua& lua);
+    // The class's script registrar, and its initialiser that runs it once on the engine's state.
+    static void RegisterScriptFunctions(Lua& lua);
+    static int BindScriptClass(lua_State* state);
+    static void BindScriptClassInState();
+
+    // Describes the entity line by line on the debug trace: address, class, the script methods of its
+    // class chain, and every property with its access flags and element values.
+    void DumpInfo();
 
     // Taking and dropping references (the protocol of EntityPtr).
     static void AddReference(Entity* entity);
     static void DropReference(Entity* entity);
     // Adds a reference unless the entity is being deleted (count -1); false then.
     static bool TryAddReference(Entity* entity);
+    // Drops a reference the caller took without ever deleting (a constructor that holds its entity
+    // while it hands references out).
+    static void DropReferenceKeepingEntity(Entity* entity);
 
 private:
     // The storage base of a property of this entity: its dynamic block or the entity; null when the
@@ -344,43 +364,130 @@ public:
     String nameInArchive;
 };
 
-// An entity standing for a file loaded by the engine.
+// The abstract entity of one file of engine data (concrete file classes derive it). A file is
+// created once per path and shared by every holder while it lives; the file table holds only its
+// handle, so a file nobody holds is destroyed and leaves the table.
 class File : public Entity
 {
 public:
-    explicit File(const Path& path) : m_path(path) {}
+    enum State : std::int32_t
+    {
+        kNotLoaded = 0,
+        kLoading = 1,
+        kLoaded = 2,
+        kFailed = 4,
+    };
+
+    // Without an owner package the file enters the file table; with one, the package registers it.
+    explicit File(const FileCreationContext& context);
+    ~File() override;
+
     static EntityInfo& ClassInfo();
     const EntityInfo* GetClassInfo() const override { return &ClassInfo(); }
 
-    const Path& GetPath() const { return m_path; }
+    // Reloads synchronously; a result code.
+    virtual ErrorCode Reload() = 0;
+    // Advances an asynchronous load by one step; true while the file is still loading.
+    virtual bool UpdateLoading() = 0;
+    virtual void FileHook() {}
 
-    // Callback registrations of file pointers, under the file mutex.
-    std::uint64_t AddCallback();
-    void RemoveCallback(std::uint64_t key);
+    const Path& GetPath() const { return m_path; }
+    BlockPackageBase* GetOwnerPackage() const { return m_ownerPackage; }
+    std::int32_t GetState() const { return m_state.load(std::memory_order_acquire); }
+    ErrorCode GetError() const { return m_error; }
+
+    // State 2 unless the file failed.
+    void SetLoaded();
+    // State 1 (unless failed); a file without package joins the loading queue.
+    void BeginLoading();
+    // For file classes: state 4 with the load's result code, or back to 0 before a reload.
+    void SetFailed(ErrorCode error);
+    void SetNotLoaded();
+    // Waits for a loading file, advancing its load; 0x84e89060 for a file never asked to load, the
+    // stored error for a failed one.
+    ErrorCode WaitLoaded();
+
+    void NotifyLoaded();
+    void NotifyUnloaded();
+    // A key is present at most once; the file does not own its callbacks.
+    void AddCallback(std::uint32_t key, FileCallback* callback);
+    void RemoveCallback(std::uint32_t key, FileCallback* callback);
+    // The same with the callback registered under the key.
+    void RemoveCallback(std::uint32_t key);
+    FileCallback* FindCallback(std::uint32_t key) const;
     std::size_t GetCallbackCount() const;
 
+    // ---- Registry ----
+    // 0, or 0x84e8902e when the extension has a creator already (the first stays).
+    static ErrorCode RegisterCreator(const String& extension, FileCreator creator);
+    static ErrorCode RegisterCreator(const char* extension, FileCreator creator);
+    // 0 the first time, 0x84e89030 afterwards (the first stays).
+    static ErrorCode SetDefaultCreator(FileCreator creator);
+    // Forgets every creator (core module end).
+    static void ClearCreators();
+    static FilePtr<File> FindByHash(std::uint64_t pathHash);
+    static FilePtr<File> Find(const Path& path);
+    // The live file of the path, or a new one from the creator of its extension (the default
+    // creator without one); empty when no creator applies or the creator fails.
+    static FilePtr<File> GetOrCreate(const Path& path);
+    static FilePtr<File> CreateWithContext(const FileCreationContext& context);
+    static FilePtr<File> GetOrCreateInContext(const Path& path);
+    // For loads: without a package, the file of the path after waiting for it to load.
+    static FilePtr<File> Load(const Path& path, EntityLoadContext* context);
+    static bool Exists(const Path& path);
+    // The once-a-frame poll of files with an asynchronous load in progress.
+    static void UpdateLoadingFiles();
+    static ErrorCode ReloadRequest(const Path& path);
+    static void ReloadRequestAll();
+    // Every live file of the table, in path-hash order.
+    static void ForEachLiveFile(void (*visit)(File& file, void* user), void* user);
+
+    // ---- Script interface of the class "File" ----
+    static void RegisterScriptFunctions(Lua& lua);
+    int GetBlockPackagePathScript(Lua& lua);
+    static int ReloadRequestScript(Lua& lua);
+    static int ReloadRequestAllScript(Lua& lua);
+    static int GetFileListTableScript(Lua& lua);
+    static int GetReferenceCountScript(Lua& lua);
+
 private:
+    void EnterFileTable();
+    void LeaveFileTable();
+    void QueueLoading();
+    void LeaveLoadingQueue();
+
     Path m_path;
-    std::vector<std::uint64_t> m_callbacks;
-    std::uint64_t m_nextKey = 1;
+    BlockPackageBase* m_ownerPackage;
+    std::atomic<std::int32_t> m_state{kNotLoaded};
+    ErrorCode m_error = kSuccess;
+    std::atomic<std::uint32_t> m_loadLock{0};
+    std::map<std::uint32_t, FileCallback*> m_callbacks;
 };
 
-// A counted reference to a file entity with the file's path and a callback registration of its own.
+namespace impl
+{
+// A process-unique key for a file pointer's listener registration (keys never depend on where a
+// pointer lives: containers move their elements as plain bytes).
+std::uint32_t NextFileCallbackKey();
+} // namespace impl
+
+// A counted reference to a file entity with the file's path. Every pointer to a file registers on it
+// under a key of its own, with a listener or none; copies refer to the same file without the listener.
 template <class T> class FilePtr
 {
 public:
-    // The file entity of a path, or null.
-    using Resolver = T* (*)(const Path& path);
+    // The file of a path (a new reference), or empty: how paths read from data become files.
+    using Resolver = FilePtr (*)(const Path& path);
 
     FilePtr() = default;
-    explicit FilePtr(T* file) { Set(file); }
-    FilePtr(const FilePtr& other) { Set(other.GetFile()); }
-    ~FilePtr() { Set(nullptr); }
+    explicit FilePtr(T* file, FileCallback* listener = nullptr) { Set(file, listener); }
+    FilePtr(const FilePtr& other) { Set(other.GetFile(), nullptr); }
+    ~FilePtr() { Set(nullptr, nullptr); }
     FilePtr& operator=(const FilePtr& other)
     {
-        if (this != &other)
+        if (this != &other && other.GetFile() != GetFile())
         {
-            Set(other.GetFile());
+            Set(other.GetFile(), nullptr);
         }
         return *this;
     }
@@ -388,19 +495,14 @@ public:
     static FilePtr ForPath(const Path& path)
     {
         const Resolver resolver = ResolverSlot().load(std::memory_order_acquire);
-        return FilePtr(resolver != nullptr ? resolver(path) : nullptr);
+        return resolver != nullptr ? resolver(path) : FilePtr();
     }
     static void SetResolver(Resolver resolver) { ResolverSlot().store(resolver, std::memory_order_release); }
 
-    // Refers to the file (a reference and a registration); the previous file is released.
-    void Set(T* file)
+    // Refers to the file (a reference and a registration); the previous file is left.
+    void Set(T* file, FileCallback* listener)
     {
-        T* old = GetFile();
-        if (file == old)
-        {
-            return;
-        }
-        if (old != nullptr)
+        if (T* old = GetFile())
         {
             old->RemoveCallback(m_key);
             m_key = 0;
@@ -410,7 +512,8 @@ public:
         if (file != nullptr)
         {
             m_path = file->GetPath();
-            m_key = file->AddCallback();
+            m_key = impl::NextFileCallbackKey();
+            file->AddCallback(m_key, listener);
         }
         else
         {
@@ -418,10 +521,15 @@ public:
         }
     }
 
+    void Set(T* file) { Set(file, nullptr); }
+
     T* GetFile() const { return static_cast<T*>(m_file.Get()); }
+    T* operator->() const { return GetFile(); }
     const EntityPtr& GetEntity() const { return m_file; }
     const Path& GetPath() const { return m_path; }
+    FileCallback* GetListener() const { return GetFile() != nullptr ? GetFile()->FindCallback(m_key) : nullptr; }
     bool IsNull() const { return GetFile() == nullptr; }
+    explicit operator bool() const { return GetFile() != nullptr; }
 
 private:
     static std::atomic<Resolver>& ResolverSlot()
@@ -432,7 +540,7 @@ private:
 
     EntityPtr m_file;
     Path m_path;
-    std::uint64_t m_key = 0;
+    std::uint32_t m_key = 0; // this pointer's registration on the file
 };
 
 static_assert(sizeof(EntityPtr) == 8 && sizeof(EntityHandle) == 8);

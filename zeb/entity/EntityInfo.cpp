@@ -264,6 +264,11 @@ void EntityInfo::Clear()
     name_ = ConstString();
 }
 
+String EntityInfo::GetNameString() const
+{
+    return String(name_.CStr());
+}
+
 // ---- Settings ----------------------------------------------------------------------------------
 
 void EntityInfo::SetSuper(EntityInfo* super)

@@ -17,12 +17,11 @@
 
 #include <cstdint>
 
-struct lua_State;
-
 namespace zeb
 {
 class EntityLoadContext;
 class EnumInfo;
+class Lua;
 class PendingClassSet;
 class PropertyEventHandler;
 class PropertyInfo;
@@ -62,7 +61,8 @@ struct EntityFunctionRecord
 struct EntityInfo
 {
 public:
-    using ScriptRegistrar = void (*)(lua_State* state);
+    // Registers the class's script functions into its class table on the given state.
+    using ScriptRegistrar = void (*)(Lua& lua);
     using ScriptInitializer = void (*)();
     using CreateFunction = Entity* (*)(const EntityCreationParams* params);
     using AllocateFunction = void* (*)(std::size_t size, std::size_t alignment, std::uint32_t category);
@@ -97,6 +97,9 @@ public:
     const ConstString& GetCategory() const { return category_; }
     void SetBlock() { block_ = 1; }
     void DeclareScriptClass(ScriptRegistrar registrar);
+    // Sets the script-class mark and hands the class to the installed class-script binder (which loads
+    // a class script with the registrar when one exists).
+    void BindScriptClass(ScriptRegistrar registrar);
     // Records the function unless one is recorded already.
     void SetCreateFunction(CreateFunction function);
     // Takes ownership; the previous factory is deleted.
@@ -147,6 +150,7 @@ public:
     EntityInfo* FindScriptClassOwner() const;
 
     const ConstString& GetName() const { return name_; }
+    String GetNameString() const;
     std::uint32_t GetSize() const { return size_; }
     std::uint16_t GetAlignment() const { return align_; }
     std::uint16_t GetVersion() const { return version_; }
@@ -255,7 +259,6 @@ private:
     bool AddToStatic(PropertyInfo* descriptor);
     void AddAccessor(PropertyInfo* descriptor, const ConstString& scriptName, std::int32_t readMode,
                      std::int32_t writeMode, PropertyEventHandler* handler);
-    void BindScriptClass(ScriptRegistrar registrar);
     void ReleaseTables();
 
     ConstString name_;

@@ -67,6 +67,8 @@ GameRun RunGame(bool shaderPack)
         std::ofstream(packFolder + "/spack.bin", std::ios::binary) << "pack";
         std::ofstream(packFolder + "/spack_low.bin", std::ios::binary) << "pack";
     }
+    // The compiled scripts (the start-up script, class scripts) sit beside the data root.
+    EXPECT_EQ(::symlink((std::string(SV_BUILD_DIR) + "/Zeb").c_str(), (folder + "/Zeb").c_str()), 0);
     const std::string logPath = folder + "/log.txt";
 
     const pid_t child = ::fork();
@@ -110,6 +112,22 @@ TEST(HeadlessRun, WithoutARendererStartUpStagesEveryRowAndTheGameExitsWithZero)
         // The rows after "render" are staged.
         EXPECT_NE(run.log.find("movies are skipped"), std::string::npos) << run.log;
         EXPECT_NE(run.log.find("no match-mode listener"), std::string::npos) << run.log;
+        // The core module starts the object model, the start-up script makes the application with its
+        // game and two scenes, their actors update every tick, and the model ends in reverse at quit.
+        const std::size_t started = run.log.find("ZebCore: the object model started");
+        const std::size_t script = run.log.find("Start-up script Zeb/Scripts/Startup.lua ran: 2");
+        const std::size_t updated = run.log.find("CoreFramework: application \"Strikevale\" updated ");
+        const std::size_t cleared = run.log.find("ZebCore: entity classes cleared");
+        const std::size_t ended = run.log.find("ZebCore: the object model ended");
+        ASSERT_NE(ended, std::string::npos) << run.log;
+        EXPECT_LT(run.log.find("ZebCore: asynchronous I/O thread"),
+                  run.log.find("ZebCore: script state created"));
+        EXPECT_LT(started, script);
+        EXPECT_LT(script, updated);
+        EXPECT_LT(updated, cleared);
+        EXPECT_LT(cleared, run.log.find("ZebCore: script state destroyed, asynchronous I/O thread stopped"));
+        EXPECT_EQ(run.log.find("updated 0 times"), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("1 games, 2 scenes"), std::string::npos) << run.log;
     }
 }
 TEST(HeadlessRun, AMissingDataRootIsReportedAndTheGameStillExitsWithZero)

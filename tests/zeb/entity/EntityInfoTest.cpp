@@ -7,6 +7,7 @@
 #include "zeb/reflection/property/PropertyAccessor.h"
 #include "zeb/reflection/property/PropertyInfo.h"
 #include "zeb/reflection/string/String.h"
+#include "zeb/script/LuaState.h"
 
 #include <gtest/gtest.h>
 
@@ -230,7 +231,7 @@ void CountingInitializer()
 {
     ++g_initializerCalls;
 }
-void NoScript(lua_State*) {}
+void NoScript(Lua&) {}
 } // namespace
 
 TEST(EntityInfoTest, HandlerOnlyAndClassStoragePropertiesFromDeclarations)

@@ -4,6 +4,7 @@
 #include "zeb/entity/EntityMemory.h"
 #include "zeb/reflection/property/PropertyInfo.h"
 #include "zeb/reflection/value/ValueType.h"
+#include "zeb/script/LuaState.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -17,6 +18,7 @@ namespace
 struct ScriptCall
 {
     lua_State* state = luaL_newstate();
+    zeb::Lua lua{state}; // the wrapper the binding hands to member methods
     ~ScriptCall() { lua_close(state); }
     void Reset()
     {
@@ -36,7 +38,7 @@ TEST(EntityScriptMethodsTest, AddPropertyAddsAStaticArrayOrAnswersMinusOne)
     call.Reset();
     lua_pushstring(call.state, "int32");
     lua_pushstring(call.state, "score");
-    ASSERT_EQ(entity->AddPropertyScript(call.state), 0);
+    ASSERT_EQ(entity->AddPropertyScript(call.lua), 0);
     const PropertyInfo* score = entity->FindDynamicProperty(String("score").GetId().value);
     ASSERT_NE(score, nullptr);
     EXPECT_EQ(score->GetType(), static_cast<std::uint32_t>(kTypeInt32));
@@ -47,7 +49,7 @@ TEST(EntityScriptMethodsTest, AddPropertyAddsAStaticArrayOrAnswersMinusOne)
     lua_pushstring(call.state, "float");
     lua_pushstring(call.state, "samples");
     lua_pushinteger(call.state, 4);
-    ASSERT_EQ(entity->AddPropertyScript(call.state), 0);
+    ASSERT_EQ(entity->AddPropertyScript(call.lua), 0);
     EXPECT_EQ(entity->FindDynamicProperty(String("samples").GetId().value)->GetArraySize(), 4u);
 
     struct Refused
@@ -73,7 +75,7 @@ TEST(EntityScriptMethodsTest, AddPropertyAddsAStaticArrayOrAnswersMinusOne)
         call.Reset();
         r.push(call.state);
         const int top = lua_gettop(call.state);
-        ASSERT_EQ(entity->AddPropertyScript(call.state), 1) << r.what;
+        ASSERT_EQ(entity->AddPropertyScript(call.lua), 1) << r.what;
         ASSERT_EQ(lua_gettop(call.state), top + 1) << r.what;
         EXPECT_EQ(lua_tonumber(call.state, -1), -1) << r.what;
     }
@@ -87,6 +89,6 @@ TEST(EntityScriptMethodsTest, GetClassNameAnswersTheClassName)
     ASSERT_TRUE(entity);
     ScriptCall call;
     call.Reset();
-    ASSERT_EQ(entity->GetClassNameScript(call.state), 1);
+    ASSERT_EQ(entity->GetClassNameScript(call.lua), 1);
     EXPECT_STREQ(lua_tostring(call.state, -1), "TestDerived");
 }

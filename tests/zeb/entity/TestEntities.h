@@ -53,6 +53,15 @@ public:
     zeb::EntityLink link;
 };
 
+// A concrete file entity with nothing to load.
+class TestFile : public zeb::File
+{
+public:
+    explicit TestFile(const zeb::Path& path) : zeb::File(zeb::FileCreationContext(path)) {}
+    zeb::ErrorCode Reload() override { return zeb::kSuccess; }
+    bool UpdateLoading() override { return false; }
+};
+
 // An imperatively declared pair, as a module's RegisterEntity builds them.
 class TestDifference : public zeb::Entity
 {

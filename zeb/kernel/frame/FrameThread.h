@@ -150,4 +150,10 @@ private:
     std::atomic<bool> m_running{false};
     LoopThread m_thread;
 };
+// Removes the frame-thread entry of that name; a null name or an absent entry does nothing.
+inline void UnregisterFrameThread(const char* name)
+{
+    if (name != nullptr)
+        FrameThreadInfo::Unregister(name);
+}
 } // namespace zeb

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace zeb
 {
@@ -95,6 +96,10 @@ Job::Job(std::int32_t kind) : m_type(&GetJobTypes().defaultJob), m_kind(kind)
 
 Job::~Job()
 {
+    for (Job* prerequisite : m_prerequisites)
+        std::erase(prerequisite->m_dependents, this);
+    for (Job* dependent : m_dependents)
+        std::erase(dependent->m_prerequisites, this);
     UnlinkAll(m_inputs, false);
     UnlinkAll(m_outputs, true);
     delete[] m_inputs.slots;
@@ -232,7 +237,49 @@ bool Job::AreInputsReady(std::int32_t generation) const
         if (p != nullptr && p->GetWriterCount() != 0 && p->GetCompletedGeneration() != generation)
             return false;
     }
+    for (const Job* prerequisite : m_prerequisites)
+    {
+        // A prerequisite still waiting to be registered does not run in this generation.
+        if (prerequisite->m_pool == m_pool && prerequisite->GetState() >= kJobWaiting &&
+            prerequisite->GetCompletedGeneration() != generation)
+            return false;
+    }
     return true;
+}
+
+void Job::AddPrerequisite(Job* job)
+{
+    if (job == nullptr || job == this)
+        return;
+    for (const Job* existing : m_prerequisites)
+    {
+        if (existing == job)
+            return;
+    }
+    m_prerequisites.push_back(job);
+    job->m_dependents.push_back(this);
+}
+
+void Job::RemovePrerequisite(Job* job)
+{
+    if (job == nullptr)
+        return;
+    std::erase(m_prerequisites, job);
+    std::erase(job->m_dependents, this);
+}
+
+void Job::UnlinkKeepingOrder()
+{
+    const std::vector<Job*> prerequisites = m_prerequisites;
+    const std::vector<Job*> dependents = m_dependents;
+    for (Job* prerequisite : prerequisites)
+        RemovePrerequisite(prerequisite);
+    for (Job* dependent : dependents)
+    {
+        dependent->RemovePrerequisite(this);
+        for (Job* prerequisite : prerequisites)
+            dependent->AddPrerequisite(prerequisite);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace zeb
 {
@@ -129,8 +130,22 @@ public:
     void Run(const JobContext* context);
     // Asks the pool to detach the job after its next run; kJobNotInPool without a pool.
     ErrorCode Request();
-    // True in the waiting state when every input packet with writers completed in `generation`.
+    // True in the waiting state when every input packet with writers completed in `generation` and
+    // every registered prerequisite of the same pool finished in it.
     bool AreInputsReady(std::int32_t generation) const;
+
+    // Ordering between jobs besides packets: this job runs after `job` in every generation in which
+    // both are registered with the same pool. The links change only while that pool runs no
+    // generation (the pool's pending functors run at such a point).
+    void AddPrerequisite(Job* job);
+    void AddDependent(Job* job) { job->AddPrerequisite(this); }
+    void RemovePrerequisite(Job* job);
+    // Leaves the order: each prerequisite of this job becomes a prerequisite of each of its dependents.
+    void UnlinkKeepingOrder();
+    const std::vector<Job*>& GetPrerequisites() const { return m_prerequisites; }
+    const std::vector<Job*>& GetDependents() const { return m_dependents; }
+    // The generation in which the job last finished (-1 before its first run).
+    std::int32_t GetCompletedGeneration() const { return m_completedGeneration.load(std::memory_order_seq_cst); }
     std::uint32_t GetReadyClass() const { return (m_schedulingWord >> 24) & 0xf; }
 
     const JobTypeRecord* GetType() const { return m_type; }
@@ -169,6 +184,9 @@ private:
     JobSlotArray m_inputs;
     JobSlotArray m_outputs;
     const JobContext* m_currentContext = nullptr;
+    std::vector<Job*> m_prerequisites;
+    std::vector<Job*> m_dependents;
+    std::atomic<std::int32_t> m_completedGeneration{-1};
 };
 
 // Every concrete job of the system derives from BigJob (kind 0).

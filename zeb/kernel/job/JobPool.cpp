@@ -497,6 +497,18 @@ Job* JobPool::FetchReadyJob()
 void JobPool::CompleteJob(Job* job)
 {
     const std::int32_t generation = GetGeneration();
+    job->m_completedGeneration.store(generation, std::memory_order_seq_cst);
+    for (Job* dependent : job->m_dependents)
+    {
+        if (dependent->m_pool != this || !dependent->AreInputsReady(generation))
+            continue;
+        std::int32_t expected = kJobWaiting;
+        if (dependent->m_state.compare_exchange_strong(expected, kJobReady, std::memory_order_acq_rel))
+        {
+            m_waiting.Remove(dependent);
+            ReadyList(dependent).PushBack(dependent);
+        }
+    }
     for (std::uint32_t i = 0; i < job->m_outputs.count; ++i)
     {
         JobPacket* packet = job->m_outputs.slots[i].packet;
@@ -620,6 +632,7 @@ void JobPool::UnregisterJobPackets(Job* job)
 
 void JobPool::Detach(Job* job)
 {
+    job->UnlinkKeepingOrder();
     UnregisterJobPackets(job);
     job->m_requestFlags.fetch_and(~Job::kDetachAfterRun, std::memory_order_acq_rel);
     job->m_state.store(kJobDetached, std::memory_order_release);
@@ -661,10 +674,21 @@ void JobPool::Finish()
         callback->Invoke(this);
     owned.clear();
 
+    // Pending functors added while they run wait for the next generation.
+    std::vector<SharedPtr<Functor>> pending;
+    {
+        ScopedSpinLock lock(m_functorLock);
+        pending.swap(m_pending);
+    }
+    for (SharedPtr<Functor>& functor : pending)
+        functor->Execute();
+    pending.clear();
+
     while (Job* job = m_submitted.PopFront())
     {
         if ((job->GetRequestFlags() & Job::kDetachAfterRun) != 0)
         {
+            job->UnlinkKeepingOrder();
             job->m_requestFlags.fetch_and(~Job::kDetachAfterRun, std::memory_order_acq_rel);
             job->m_state.store(kJobDetached, std::memory_order_release);
             job->m_pool = nullptr;
@@ -704,6 +728,49 @@ void JobPool::Finish()
     for (SharedPtr<JobPoolCallback>& callback : m_oneShotCallbacks)
         callback->Invoke(this);
     m_oneShotCallbacks.clear();
+}
+
+void JobPool::AddFrameBeginFunctor(Functor* functor)
+{
+    if (functor == nullptr)
+        return;
+    ScopedSpinLock lock(m_functorLock);
+    m_frameBegin.emplace_back(functor);
+}
+
+void JobPool::AddFrameEndFunctor(Functor* functor)
+{
+    if (functor == nullptr)
+        return;
+    ScopedSpinLock lock(m_functorLock);
+    m_frameEnd.emplace_back(functor);
+}
+
+void JobPool::AddPendingFunctor(Functor* functor)
+{
+    if (functor == nullptr)
+        return;
+    ScopedSpinLock lock(m_functorLock);
+    m_pending.emplace_back(functor);
+}
+
+void JobPool::RunFrame()
+{
+    std::vector<SharedPtr<Functor>> functors;
+    {
+        ScopedSpinLock lock(m_functorLock);
+        functors.swap(m_frameBegin);
+    }
+    for (SharedPtr<Functor>& functor : functors)
+        functor->Execute();
+    functors.clear();
+    Finish();
+    {
+        ScopedSpinLock lock(m_functorLock);
+        functors.swap(m_frameEnd);
+    }
+    for (SharedPtr<Functor>& functor : functors)
+        functor->Execute();
 }
 
 // ---------------------------------------------------------------------------------------------

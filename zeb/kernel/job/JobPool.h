@@ -6,6 +6,7 @@
 // queue, either from task execution jobs or from any thread that lends its time (RunOneTask).
 #include "zeb/kernel/ErrorCode.h"
 #include "zeb/kernel/concurrent/Queue.h"
+#include "zeb/kernel/job/Functor.h"
 #include "zeb/kernel/job/Job.h"
 #include "zeb/kernel/job/SharedObject.h"
 #include "zeb/kernel/job/ThreadPool.h"
@@ -138,6 +139,17 @@ public:
     void AddOneShotCallback(JobPoolCallback* callback);
     void AddOwnedCallback(JobPoolCallback* callback);
 
+    // The frame lists: functors run once at the next frame's begin (before its generation) or end
+    // (after it), and functors run once outside the job graph, after the generation's jobs have run
+    // and before the jobs submitted meanwhile are registered (so jobs they submit run in the next
+    // generation). Any thread may add.
+    void AddFrameBeginFunctor(Functor* functor);
+    void AddFrameEndFunctor(Functor* functor);
+    void AddPendingFunctor(Functor* functor);
+    // One frame of the engine: the frame-begin functors, Finish, the frame-end functors. One thread
+    // at a time.
+    void RunFrame();
+
     // Runs one generation to its end on the calling thread (and the executor threads), then
     // settles the lists: done jobs wait again or are detached, submitted jobs are registered.
     // Jobs waiting on a cycle of packets never become ready; the generation ends without them.
@@ -221,6 +233,10 @@ private:
     SpinLock m_oneShotLock;
     std::vector<SharedPtr<JobPoolCallback>> m_ownedCallbacks;
     SpinLock m_ownedLock;
+    std::vector<SharedPtr<Functor>> m_frameBegin;
+    std::vector<SharedPtr<Functor>> m_frameEnd;
+    std::vector<SharedPtr<Functor>> m_pending;
+    SpinLock m_functorLock;
 };
 
 // The task execution job: drains the pool's task queue for at most half a second a run.

@@ -1,12 +1,6 @@
 #include "zeb/kernel/module/PendingSubsystemSeams.h"
 
-// The core module belongs to the entity model; it sits here, beside the other stand-ins, until the rest
-// of it is written, and reaches the model only through its start and stop calls.
-#include "zeb/entity/Entity.h"
-#include "zeb/entity/EntityDeclaration.h"
-#include "zeb/entity/EntityInfo.h"
-#include "zeb/entity/EntityMemory.h"
-#include "zeb/kernel/module/DebugTrace.h"
+#include "zeb/kernel/module/EngineLog.h"
 #include "zeb/kernel/module/KernelModule.h"
 #include "zeb/kernel/text/Printf.h"
 
@@ -19,14 +13,10 @@ namespace impl
 {
 void WritePendingSubsystemNotice(const char* format, ...)
 {
-    char text[512];
     std::va_list args;
     va_start(args, format);
-    zeb::vsnprintf(text, sizeof(text), format, args);
+    EngineLogV(format, args);
     va_end(args);
-    text[sizeof(text) - 1] = '\0';
-    std::fputs(text, stderr);
-    DebugTrace("%s", text);
 }
 
 void PendingSubsystemModule::Start()
@@ -51,84 +41,6 @@ void PendingSubsystemModule::ReportOnce(const char* text)
     }
 }
 } // namespace impl
-
-// ---- Entity model ------------------------------------------------------------------------------
-
-CoreModule& CoreModule::GetInstance()
-{
-    static CoreModule module;
-    return module;
-}
-
-CoreModule::CoreModule() : PendingSubsystemModule("ZebCore", "entity model")
-{
-    AddDependency(KernelModule::kName);
-    AddDependency("Fs");
-}
-
-void CoreModule::Start()
-{
-    if (m_entityModelStarted)
-    {
-        return;
-    }
-    // The handle list first, so that entities made while classes register are listed.
-    impl::CreateHandlerManager();
-    if (m_endedBefore && !m_restartReported)
-    {
-        m_restartReported = true;
-        impl::WritePendingSubsystemNotice("Class registry: started again; the classes of the previous start "
-                                          "stay cleared and only classes declared since register.\n");
-    }
-    PendingClassSet::GetDefault().RegisterAll();
-    m_entityModelStarted = true;
-    ReportOnce("the class registry and the handle list start; the rest of the core module (script state, "
-               "actor collector, the engine's own classes, file creators) is not built yet.");
-}
-
-void CoreModule::End()
-{
-    if (!m_entityModelStarted)
-    {
-        return;
-    }
-    // Global pointers hold entities whose classes are about to be cleared.
-    DestroyGlobalEntitySlots();
-    EntityInfo::ClearRegistry();
-    impl::SetHandlerManager(nullptr);
-    m_entityModelStarted = false;
-    m_endedBefore = true;
-}
-
-CoreFramework::CoreFramework(const char* name, float frameRate, std::uint32_t flags)
-    : Framework(name), m_frameRate(frameRate), m_flags(flags)
-{
-    RequireModule(KernelModule::kName);
-    RequireModule("Fio");
-    RequireModule("Fs");
-    RequireModule("ZebCore");
-}
-
-// ---- Data sets ---------------------------------------------------------------------------------
-
-namespace
-{
-std::atomic<bool> g_actorLevelTableFinished{false};
-}
-
-void FinishActorLevelTable()
-{
-    if (!g_actorLevelTableFinished.exchange(true, std::memory_order_acq_rel))
-    {
-        impl::WritePendingSubsystemNotice("Actor level table: the actor collector is not built yet; "
-                                          "there are no levels to finish.\n");
-    }
-}
-
-bool IsActorLevelTableFinished()
-{
-    return g_actorLevelTableFinished.load(std::memory_order_acquire);
-}
 
 // ---- Network client ----------------------------------------------------------------------------
 

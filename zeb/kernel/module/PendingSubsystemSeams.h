@@ -1,11 +1,12 @@
 #pragma once
-// Stand-ins for the engine pieces whose subsystems are not built yet, or not whole: the entity model's core
-// module ("ZebCore") and core framework, the actor collector's level table, the network client ("Nio",
-// "Ncl") and the spatial graph ("Graphx"). Each keeps the names, the declared dependencies and the calls the
-// engine framework and the start-up rely on, and nothing more: a stand-in module's start only says once in
-// the log that its subsystem is not built yet. The core module already starts and stops the part of the
-// entity model that exists (the class registry and the handle list). Each section moves to its own
-// subsystem, under the same names, when that subsystem is written.
+// Stand-ins for the engine modules whose subsystems are not built yet: the network client ("Nio",
+// "Ncl") and the spatial graph ("Graphx"). Each keeps the names, the declared dependencies and the calls
+// the engine framework and the start-up rely on, and nothing more: a stand-in module's start only says
+// once in the log that its subsystem is not built yet. Each moves to its own subsystem, under the same
+// names, when that subsystem is written. The entity model's core module and core framework are in
+// zeb/core/.
+#include "zeb/core/CoreFramework.h"
+#include "zeb/core/CoreModule.h"
 #include "zeb/fio/FioModule.h"
 #include "zeb/fs/FsModule.h"
 #include "zeb/kernel/module/Framework.h"
@@ -43,62 +44,6 @@ private:
 // Writes one line to the log (standard error) and to the debug trace.
 void WritePendingSubsystemNotice(const char* format, ...);
 } // namespace impl
-
-// ---- Entity model ------------------------------------------------------------------------------
-
-struct LogConfiguration
-{
-    KernelString channel;
-    KernelString text;
-};
-
-// At start: makes the handler registry, then registers every class declared so far, super classes first.
-// At end: drops the global entity pointers, clears every registered class and empties the registry, then
-// drops the handler registry. Class declarations are turned into descriptors once: a start after an end
-// registers only the classes declared since. The rest of the core module (script state, actor collector,
-// the engine's own classes, file creators) is still to come.
-class CoreModule final : public impl::PendingSubsystemModule
-{
-public:
-    static CoreModule& GetInstance();
-
-    void Start() override;
-    void End() override;
-
-    void SetLogConfiguration(const LogConfiguration& configuration) { m_logConfiguration = configuration; }
-    const LogConfiguration& GetLogConfiguration() const { return m_logConfiguration; }
-
-    bool IsEntityModelStarted() const { return m_entityModelStarted; }
-
-private:
-    CoreModule();
-
-    LogConfiguration m_logConfiguration;
-    bool m_entityModelStarted = false;
-    bool m_endedBefore = false;
-    bool m_restartReported = false;
-};
-
-// The engine framework of the entity layer: requires the kernel, the file layer and the core module,
-// and keeps the frame rate of its frame timer.
-class CoreFramework : public Framework
-{
-public:
-    CoreFramework(const char* name, float frameRate, std::uint32_t flags = 0);
-
-    float GetFrameRate() const { return m_frameRate; }
-    std::uint32_t GetFlags() const { return m_flags; }
-
-private:
-    float m_frameRate;
-    std::uint32_t m_flags;
-};
-
-// ---- Data sets ---------------------------------------------------------------------------------
-
-// Completes the actor collector's level table; only the first call does anything.
-void FinishActorLevelTable();
-bool IsActorLevelTableFinished();
 
 // ---- Network client ----------------------------------------------------------------------------
 

@@ -40,6 +40,8 @@ public:
     ErrorCode SetFromSystemTime(const SystemTime& st);
     // The current local time, to the millisecond.
     ErrorCode GetLocalNow();
+    // Fills a record from the local time (the engine's time utility).
+    static void SetNow(DateTime& record) { record.GetLocalNow(); }
 
     // "YYYY-MM-DDThh:mm:ss.mmmZ"; the Z is literal whatever zone the fields are in.
     std::string ToIsoText() const;

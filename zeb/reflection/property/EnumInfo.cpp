@@ -4,6 +4,7 @@
 #include "zeb/reflection/string/String.h"
 
 #include <new>
+#include <string>
 
 namespace zeb
 {
@@ -160,6 +161,88 @@ std::int32_t EnumInfo::GetValue(const String& name) const
 std::int32_t EnumInfo::GetValue(const char* name) const
 {
     return ValueOfItem(kind_, FindItem(HashString64(name != nullptr ? name : "")));
+}
+
+String EnumInfo::ToText(std::uint32_t value) const
+{
+    if (kind_ == kSwitch)
+    {
+        return value < items_.Size() ? String(items_[value].CStr()) : String();
+    }
+    if (kind_ != kFlags)
+    {
+        return String();
+    }
+    std::string text;
+    std::uint32_t mask = 1;
+    for (std::uint32_t i = 0; i < items_.Size(); ++i)
+    {
+        if ((value & mask) != 0)
+        {
+            if (!text.empty())
+            {
+                text += '|';
+            }
+            text += items_[i].CStr();
+        }
+        mask = (mask << 1) | (mask >> 31);
+    }
+    return String(text.empty() ? "0" : text.c_str());
+}
+
+std::uint32_t EnumInfo::FromText(const String& text, std::uint32_t& value) const
+{
+    return FromText(text.CStr(), text.GetLength(), value);
+}
+
+std::uint32_t EnumInfo::FromText(const char* text, std::size_t length, std::uint32_t& value) const
+{
+    constexpr std::uint32_t kUnknownName = 0x84e89007u;
+    constexpr std::uint32_t kNotAnEnumeration = 0x84e89015u;
+    value = 0;
+    if (text == nullptr)
+    {
+        text = "";
+        length = 0;
+    }
+    if (kind_ == kSwitch)
+    {
+        const auto* item = FindItem(HashString64(text, length));
+        if (item == nullptr)
+        {
+            return kUnknownName;
+        }
+        value = item->value;
+        return 0;
+    }
+    if (kind_ != kFlags)
+    {
+        return kNotAnEnumeration;
+    }
+    if (length == 1 && text[0] == '0')
+    {
+        return 0;
+    }
+    std::uint32_t result = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= length; ++i)
+    {
+        if (i < length && text[i] != '|')
+        {
+            continue;
+        }
+        std::uint32_t bit = 0;
+        if (GetValue(HashString64(text + start, i - start), bit))
+        {
+            value |= bit;
+        }
+        else
+        {
+            result = kUnknownName;
+        }
+        start = i + 1;
+    }
+    return result;
 }
 
 // ---- Registry ----------------------------------------------------------------------------------

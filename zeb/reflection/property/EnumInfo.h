@@ -66,6 +66,15 @@ public:
     std::int32_t GetValue(const char* name) const;
     const NameTable<std::uint32_t>& GetItems() const { return table_; }
 
+    // The text of a value: a plain enumeration's item name at that position (empty outside the items);
+    // a flag set's names of the set bits in item order joined with "|" (item i tests bit i modulo 32),
+    // or "0" when none is set.
+    String ToText(std::uint32_t value) const;
+    // The value of a text: a plain item name, or "|"-joined flag names ("0" is 0). An unknown name
+    // gives 0x84e89007 (the other flag names still count).
+    std::uint32_t FromText(const String& text, std::uint32_t& value) const;
+    std::uint32_t FromText(const char* text, std::size_t length, std::uint32_t& value) const;
+
     bool IsPlaceholder() const { return placeholder_; }
 
 private:

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace zeb
 {
@@ -30,6 +31,8 @@ public:
     Path& operator=(const char* text);
 
     static const Path& GetEmpty();
+    // Constructs the empty path in place.
+    static Path* MakeEmpty(void* memory) { return new (memory) Path(); }
     // The pooled path whose identifier matches on 48 bits (keeping the given identifier), or empty.
     static Path FromId(PathId id);
 

@@ -44,6 +44,8 @@ public:
     static String MakeLiteral(const char* text) { return String(Literal, text); }
     // The process-wide empty string; its record is permanent.
     static const String& GetEmpty();
+    // A copy of the empty string.
+    static String GetEmptyCopy() { return GetEmpty(); }
     // The pooled string with that identifier, or the empty string.
     static String FromId(StringId id);
 

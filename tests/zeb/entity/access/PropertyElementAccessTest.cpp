@@ -1,3 +1,4 @@
+#include "zeb/entity/TestEntities.h"
 #include "zeb/entity/access/PropertyElementAccess.h"
 
 #include "zeb/entity/DynamicPropertyTable.h"
@@ -256,8 +257,8 @@ TEST_F(PropertyElementAccessTest, ReferencesAreCountedAndFilesKeepTheirOwnRegist
     SetPropertyElement(*probe, Prop("target"), 0, EntityPtr(), false);
     EXPECT_EQ(other->GetRefCount(), before);
 
-    EntityPtr firstHold(new File(Path("kits/home.xml")));
-    EntityPtr secondHold(new File(Path("kits/away.xml")));
+    EntityPtr firstHold(new zebtest::TestFile(Path("kits/home.xml")));
+    EntityPtr secondHold(new zebtest::TestFile(Path("kits/away.xml")));
     auto* first = static_cast<File*>(firstHold.Get());
     auto* second = static_cast<File*>(secondHold.Get());
     SetPropertyElement(*probe, Prop("file"), 0, FilePtr<File>(first), false);

@@ -1,3 +1,4 @@
+#include "zeb/entity/TestEntities.h"
 #include "zeb/entity/access/TypedPropertyAccess.h"
 
 #include "zeb/entity/DynamicPropertyTable.h"
@@ -196,7 +197,7 @@ protected:
 TEST_F(TypedPropertyAccessTest, EveryValueTypeIsWrittenAndReadInEveryContainerKind)
 {
     EntityPtr other = CreateEntity(String("TypedProbe"));
-    EntityPtr file(new File(Path("kits/home.xml")));
+    EntityPtr file(new zebtest::TestFile(Path("kits/home.xml")));
     for (std::uint32_t type = 0; type < kPropertyTypeCount; ++type)
     {
         if (type == kTypePropertyInfo)
@@ -290,7 +291,7 @@ TEST_F(TypedPropertyAccessTest, RefusedWritesLeaveTheValueAndEntityClassesAreChe
 
     // Only an entity of the required class (or none) goes into the pointer.
     EntityPtr same = CreateEntity(String("TypedProbe"));
-    EntityPtr unrelated(new File(Path("a.bin")));
+    EntityPtr unrelated(new zebtest::TestFile(Path("a.bin")));
     SetPropertyValue(*probe, Prop("partner"), 0, Value(same), false);
     SetPropertyValue(*probe, Prop("partner"), 0, Value(unrelated), false);
     EXPECT_EQ(probe->partner.Get(), same.Get());

@@ -10,7 +10,8 @@
 #include "zeb/kernel/job/JobPool.h"
 #include "zeb/kernel/module/DebugTrace.h"
 #include "zeb/kernel/module/KernelModule.h"
-#include "zeb/kernel/module/PendingSubsystemSeams.h"
+#include "zeb/core/CoreFramework.h"
+#include "zeb/core/CoreModule.h"
 #include "zeb/reflection/property/PropertyInfo.h"
 #include "zeb/reflection/string/String.h"
 #include "zeb/reflection/value/ValueType.h"
@@ -110,7 +111,7 @@ TEST(CoreModuleBootTest, StartRegistersDeclaredClassesSuperFirstAndEndClearsThem
     ASSERT_EQ(zeb::EntityInfo::FindClass("BootKit"), nullptr);
     ASSERT_EQ(zeb::EntityInfo::FindClass("BootGoalkeeperKit"), nullptr);
     EXPECT_FALSE(BootGoalkeeperKit::ClassInfo().IsRegistered());
-    EXPECT_GE(zeb::PendingClassSet::GetDefault().GetCount(), 4u); // Entity, File and the two kits
+    EXPECT_GE(zeb::PendingClassSet::GetDefault().GetCount(), 4u); // Entity, File, ... and the two kits
     EXPECT_EQ(zeb::impl::GetHandlerManager(), nullptr);
 
     TraceLines trace;
@@ -175,10 +176,9 @@ TEST(CoreModuleBootTest, StartRegistersDeclaredClassesSuperFirstAndEndClearsThem
     held.Reset(nullptr);
     EXPECT_TRUE(heldDestroyed);
 
-    // The module says once what of it is still missing, without calling the entity model missing.
-    EXPECT_EQ(trace.CountStartingWith("Module \"ZebCore\": the class registry and the handle list start"),
-              1u);
-    EXPECT_EQ(trace.CountStartingWith("Module \"ZebCore\": the entity model is not built"), 0u);
+    // The module tells the log how the object model started and ended.
+    EXPECT_EQ(trace.CountStartingWith("ZebCore: the object model started"), 1u);
+    EXPECT_EQ(trace.CountStartingWith("ZebCore: the object model ended"), 1u);
 }
 
 TEST(CoreModuleBootTest, StartAfterEndBringsBackTheHandleListButNotTheClearedClasses)
@@ -199,5 +199,5 @@ TEST(CoreModuleBootTest, StartAfterEndBringsBackTheHandleListButNotTheClearedCla
     // Declarations become descriptors once: after the first end the classes stay cleared, and the start
     // says so once.
     EXPECT_EQ(zeb::EntityInfo::FindClass("BootKit"), nullptr);
-    EXPECT_EQ(trace.CountStartingWith("Class registry: started again"), 1u);
+    EXPECT_EQ(trace.CountStartingWith("ZebCore: started again"), 1u);
 }

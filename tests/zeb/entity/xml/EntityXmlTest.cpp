@@ -108,9 +108,9 @@ void MapEntity(EntityLoadContext& context, std::uint64_t written, const EntityPt
 }
 
 File* g_file = nullptr;
-File* ResolveTestFile(const Path& path)
+FilePtr<File> ResolveTestFile(const Path& path)
 {
-    return g_file != nullptr && path == g_file->GetPath() ? g_file : nullptr;
+    return FilePtr<File>(g_file != nullptr && path == g_file->GetPath() ? g_file : nullptr);
 }
 
 class EntityXmlTest : public ::testing::Test
@@ -201,7 +201,7 @@ TEST_F(EntityXmlTest, ReferencesPathsAndFilesResolveThroughTheLoadContext)
 {
     EntityPtr first = NewProbe();
     EntityPtr second = NewProbe();
-    EntityPtr file(new File(Path("kits/home.xml")));
+    EntityPtr file(new zebtest::TestFile(Path("kits/home.xml")));
     EntityPtr source = NewProbe();
     XmlProbe& s = Probe(source);
     s.target = first;

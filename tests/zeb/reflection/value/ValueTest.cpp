@@ -17,6 +17,18 @@
 
 namespace
 {
+// A concrete file entity with nothing to load.
+class TestFile : public zeb::File
+{
+public:
+    explicit TestFile(const zeb::Path& path) : zeb::File(zeb::FileCreationContext(path)) {}
+    zeb::ErrorCode Reload() override { return zeb::kSuccess; }
+    bool UpdateLoading() override { return false; }
+};
+} // namespace
+
+namespace
+{
 using Vectormath::Aos::Matrix3;
 using Vectormath::Aos::Matrix4;
 using Vectormath::Aos::Quat;
@@ -74,7 +86,7 @@ TEST(EngineValue, EmptyValue)
 TEST(EngineValue, TextFormsAndCopiesOfEveryKind)
 {
     std::atomic<int> deleted{0};
-    File* file = new File(Path("data/files/kit.xml"));
+    File* file = new TestFile(Path("data/files/kit.xml"));
     EntityPtr holdFile(file);
     Probe* probe = new Probe(&deleted);
     EntityPtr holdProbe(probe);
@@ -381,9 +393,10 @@ EntityHandle ResolveByName(const zeb::KernelString& text)
 }
 
 File* g_registeredFile = nullptr;
-File* ResolveFile(const Path& path)
+FilePtr<File> ResolveFile(const Path& path)
 {
-    return g_registeredFile != nullptr && g_registeredFile->GetPath() == path ? g_registeredFile : nullptr;
+    return FilePtr<File>(g_registeredFile != nullptr && g_registeredFile->GetPath() == path ? g_registeredFile
+                                                                                             : nullptr);
 }
 
 EntityPtr g_linkTarget;
@@ -396,7 +409,7 @@ TEST(EngineValue, ReferenceConversionsThroughResolvers)
 {
     std::atomic<int> deleted{0};
     EntityPtr probe(new Probe(&deleted));
-    EntityPtr file(new File(Path("maps/pitch.xml")));
+    EntityPtr file(new TestFile(Path("maps/pitch.xml")));
 
     // Without resolvers, texts name nothing.
     EXPECT_FALSE(Value(String("the-probe")).GetEntityPtr());
@@ -451,7 +464,7 @@ TEST(EngineValue, ReferenceConversionsThroughResolvers)
 
 TEST(EngineValue, FilePointersKeepOwnRegistrations)
 {
-    EntityPtr hold(new File(Path("a/b.bin")));
+    EntityPtr hold(new TestFile(Path("a/b.bin")));
     File* file = static_cast<File*>(hold.Get());
     {
         FilePtr<File> a(file);
