@@ -385,36 +385,6 @@ static int32_t cryptfs_fstat(void* fd, ozv_stat* st)
 
 /* ---- Paths and directories: straight through to the lower directory ---- */
 
-static int32_t cryptfs_lstat(void* mp, const char* inner, ozv_stat* st)
-{
-    (void)mp;
-    return ozv_fs_lstat(inner, st);
-}
-
-static int32_t cryptfs_unlink(void* mp, const char* inner)
-{
-    (void)mp;
-    return ozv_fs_unlink(inner);
-}
-
-static int32_t cryptfs_move(void* mp, const char* old_inner, const char* new_inner, uint8_t overwrite)
-{
-    (void)mp;
-    return ozv_fs_move(old_inner, new_inner, overwrite);
-}
-
-static int32_t cryptfs_mkdir(void* mp, const char* inner, uint32_t mode)
-{
-    (void)mp;
-    return ozv_fs_mkdir(inner, mode);
-}
-
-static int32_t cryptfs_rmdir(void* mp, const char* inner)
-{
-    (void)mp;
-    return ozv_fs_rmdir(inner);
-}
-
 static int32_t cryptfs_opendir(void* dir, const char* inner)
 {
     int32_t r = ozv_fs_opendir(inner);
@@ -441,8 +411,8 @@ static const ozv_filesys_ops kCryptOps = {
     cryptfs_conv_path_inner,  cryptfs_conv_path_outer, cryptfs_open,            cryptfs_close,
     cryptfs_lseek,            cryptfs_read,            cryptfs_readv,           cryptfs_write,
     cryptfs_writev,           cryptfs_fflush,          cryptfs_fstat,           ozv_fs_stub_nosys_ftrunc,
-    cryptfs_lstat,            ozv_fs_stub_nosys_ltrunc, cryptfs_unlink,         cryptfs_move,
-    ozv_fs_stub_nosys_link,   cryptfs_mkdir,           cryptfs_rmdir,           cryptfs_opendir,
+    vfs_forward_lstat,            ozv_fs_stub_nosys_ltrunc, vfs_forward_unlink,         vfs_forward_move,
+    ozv_fs_stub_nosys_link,   vfs_forward_mkdir,           vfs_forward_rmdir,           cryptfs_opendir,
     cryptfs_readdir,          cryptfs_closedir,        ozv_fs_stub_nosys_fctrl,
 };
 

@@ -334,36 +334,6 @@ static int32_t nvram2_fstat(void* fd, ozv_stat* st)
     return ozv_fs_fstat(lower(fd), st);
 }
 
-static int32_t nvram2_lstat(void* mp, const char* inner, ozv_stat* st)
-{
-    (void)mp;
-    return ozv_fs_lstat(inner, st);
-}
-
-static int32_t nvram2_unlink(void* mp, const char* inner)
-{
-    (void)mp;
-    return ozv_fs_unlink(inner);
-}
-
-static int32_t nvram2_move(void* mp, const char* old_inner, const char* new_inner, uint8_t overwrite)
-{
-    (void)mp;
-    return ozv_fs_move(old_inner, new_inner, overwrite);
-}
-
-static int32_t nvram2_mkdir(void* mp, const char* inner, uint32_t mode)
-{
-    (void)mp;
-    return ozv_fs_mkdir(inner, mode);
-}
-
-static int32_t nvram2_rmdir(void* mp, const char* inner)
-{
-    (void)mp;
-    return ozv_fs_rmdir(inner);
-}
-
 static int32_t nvram2_opendir(void* dir, const char* inner)
 {
     return keep(dir, ozv_fs_opendir(inner));
@@ -383,8 +353,8 @@ static const ozv_filesys_ops kNvram2Ops = {
     ozv_fs_stub_zero_p,     ozv_fs_stub_none_p,       nvram2_mount_op, nvram2_umount,  nvram2_conv_path_inner,
     nvram2_conv_path_outer, nvram2_open,              nvram2_close,    nvram2_lseek,   nvram2_read,
     nvram2_readv,           nvram2_write,             nvram2_writev,   nvram2_fflush,  nvram2_fstat,
-    ozv_fs_stub_nosys_ftrunc, nvram2_lstat,           ozv_fs_stub_nosys_ltrunc, nvram2_unlink, nvram2_move,
-    ozv_fs_stub_nosys_link, nvram2_mkdir,             nvram2_rmdir,    nvram2_opendir, nvram2_readdir,
+    ozv_fs_stub_nosys_ftrunc, vfs_forward_lstat,           ozv_fs_stub_nosys_ltrunc, vfs_forward_unlink, vfs_forward_move,
+    ozv_fs_stub_nosys_link, vfs_forward_mkdir,             vfs_forward_rmdir,    nvram2_opendir, nvram2_readdir,
     nvram2_closedir,        ozv_fs_stub_nosys_fctrl,
 };
 

@@ -202,6 +202,13 @@ void mirror_device_teardown(mirror_device_record* record);
 /* The base path of a record. */
 const char* mirror_device_path(const mirror_device_record* record, uint32_t* length);
 
+/* Path operations of the stacking drivers (crypt, NVRAM2): the vfs operation on the inner path. */
+int32_t vfs_forward_lstat(void* mp, const char* inner, ozv_stat* st);
+int32_t vfs_forward_unlink(void* mp, const char* inner);
+int32_t vfs_forward_move(void* mp, const char* old_inner, const char* new_inner, uint8_t overwrite);
+int32_t vfs_forward_mkdir(void* mp, const char* inner, uint32_t mode);
+int32_t vfs_forward_rmdir(void* mp, const char* inner);
+
 OZV_EXTERN_C_END
 
 #endif

@@ -8,8 +8,11 @@
 
 #include "sdk/win_lib/ozv2/ozv-fs.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace vfstest
 {
@@ -43,6 +46,30 @@ public:
     static bool Tripped() { return Refused().load(); }
 
     static void ResetTrip() { Refused() = false; }
+
+    // Runs an update at every budget of changes from 0 until it goes through; after each cut it
+    // lifts the budget, mounts again (as a restart would) and checks what is found. The update
+    // calls its argument where the cutting starts; the check learns whether the update finished.
+    template <typename Remount, typename Update, typename Check>
+    static void AtEveryStep(Remount remount, Update update, Check check)
+    {
+        for (int64_t budget = 0;; ++budget)
+        {
+            SCOPED_TRACE("budget " + std::to_string(budget));
+            Allow(kUnlimited);
+            update([&] {
+                Allow(budget);
+                ResetTrip();
+            });
+            bool tripped = Tripped();
+            Allow(kUnlimited);
+            ASSERT_GT(remount(), 0);
+            check(!tripped);
+            if (!tripped)
+                break;
+            ASSERT_LT(budget, 500);
+        }
+    }
 
 private:
     static std::atomic<int64_t>& Budget()

@@ -366,29 +366,6 @@ TEST(MirrorFs, ListingsAndCopiesThatDisagreeAreRepaired)
     LogCapture::Get().WaitFor("mkdir: entry /f/ does not exist, but file exists. truncate file.");
 }
 
-// Runs an update at every budget of changes from 0 until it goes through, and checks after each
-// cut that a fresh mount finds either the whole old state or the whole new one.
-template <typename Update, typename Check>
-void AtEveryStep(Mount& m, const std::string& options, Update update, Check check)
-{
-    for (int64_t budget = 0;; ++budget)
-    {
-        SCOPED_TRACE("budget " + std::to_string(budget));
-        FaultFs::Allow(FaultFs::kUnlimited);
-        update([&] {
-            FaultFs::Allow(budget);
-            FaultFs::ResetTrip();
-        });
-        bool tripped = FaultFs::Tripped();
-        FaultFs::Allow(FaultFs::kUnlimited);
-        ASSERT_GT(m.Remount(options), 0);
-        check(!tripped);
-        if (!tripped)
-            break;
-        ASSERT_LT(budget, 500);
-    }
-}
-
 TEST(MirrorFs, AnUpdateCutAtAnyChangeLeavesTheOldOrTheNewContent)
 {
     FaultFs::Register();
@@ -398,8 +375,7 @@ TEST(MirrorFs, AnUpdateCutAtAnyChangeLeavesTheOldOrTheNewContent)
         Mount m(std::string("mfn") + (options[1] != '\0' ? "2" : "1"), options, "faultfs");
         ASSERT_GT(m.desc, 0);
         std::string old_text(300, 'o'), new_text(500, 'n');
-        AtEveryStep(
-            m, options,
+        FaultFs::AtEveryStep([&] { return m.Remount(options); },
             [&](auto cut_from_here) {
                 ASSERT_EQ(PutVfs(m("/f"), old_text), 0);
                 cut_from_here();
@@ -433,8 +409,7 @@ TEST(MirrorFs, CreationsAndRemovalsCutAtAnyChangeAreWholeOrAbsent)
         Mount m(std::string("mfo") + (options[1] != '\0' ? "2" : "1"), options, "faultfs");
         ASSERT_GT(m.desc, 0);
         ASSERT_EQ(PutVfs(m("/keep"), "kept"), 0);
-        AtEveryStep(
-            m, options,
+        FaultFs::AtEveryStep([&] { return m.Remount(options); },
             [&](auto cut_from_here) {
                 ozv_fs_unlink(m("/new").c_str());
                 ozv_fs_rmdir(m("/dir").c_str());

@@ -1,11 +1,13 @@
 // The NVRAM2 store through the vfs: the device folders and mirror folders its mount makes, the
 // mirror and crypt stack it forwards to, its refused options, and the one-time migration of an
 // old store.
+#include "tests/sdk/win_lib/ozv2/vfs/FaultFs.h"
 #include "tests/sdk/win_lib/ozv2/vfs/VfsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace
 {
@@ -191,6 +193,44 @@ TEST(Nvram2, AnOldStoreIsCopiedInOnce)
     ASSERT_GT(missing.desc, 0);
     EXPECT_TRUE(LogCapture::Get().Contains("cannot detect old NVRAM " + old_host));
     EXPECT_EQ(List(missing("")), std::vector<std::string>{"_TRANSPORTED_"});
+}
+
+TEST(Nvram2, AStoreCutAtAnyWriteStepOpensToTheLastWholeState)
+{
+    // The device folder lies on the fault-injecting driver, so every change the whole stack makes
+    // below the store can be the last one before the process dies.
+    vfstest::FaultFs::Register();
+    std::string device = Fresh("nv2f-d");
+    ozv_fs_umount("/nv2f-dev");
+    ASSERT_GT(ozv_fs_mount("/nv2f-dev", Host(device).c_str(), "faultfs", nullptr), 0);
+    auto store = std::make_unique<Store>("/nv2f", "/nv2f-dev", "nr_mirror=2");
+    ASSERT_GT(store->desc, 0);
+    const std::string old_text = "settings, first edition", new_text = "settings, second and longer edition";
+    ASSERT_EQ(PutVfs((*store)("/cfg"), old_text), 0);
+    vfstest::FaultFs::AtEveryStep(
+        [&] {
+            store.reset();
+            store = std::make_unique<Store>("/nv2f", "/nv2f-dev", "nr_mirror=2");
+            return store->desc;
+        },
+        [&](auto cut_from_here) {
+            ASSERT_EQ(PutVfs((*store)("/cfg"), old_text, OZV_O_RDWR), 0);
+            cut_from_here();
+            PutVfs((*store)("/cfg"), new_text, OZV_O_RDWR);
+        },
+        [&](bool finished) {
+            std::string seen = GetVfs((*store)("/cfg"));
+            if (finished)
+            {
+                EXPECT_EQ(seen, new_text);
+            }
+            else
+            {
+                EXPECT_TRUE(seen == old_text || seen == new_text) << seen;
+            }
+        });
+    store.reset();
+    EXPECT_EQ(ozv_fs_umount("/nv2f-dev"), 0);
 }
 
 } // namespace
