@@ -53,7 +53,8 @@ int32_t prop_value_start(property_error* error, prop_value_reader* r, prop_heap*
     if (t == PROPERTY_TYPE_BIN || t == PROPERTY_TYPE_STR)
     {
         if (count >= 0)
-            return property_error_set(error, PROP_CODE(PROP_XML_TYPE), prop_types[t].name);
+            return property_error_set(error, PROP_CODE(PROP_XML_TYPE), prop_types[t].name,
+                                      (int32_t)strlen(prop_types[t].name));
         node->type = (uint8_t)t;
         if (preset >= 0)
         {
@@ -70,7 +71,8 @@ int32_t prop_value_start(property_error* error, prop_value_reader* r, prop_heap*
         return 0;
     }
     if (t == PROPERTY_TYPE_VOID && count >= 0)
-        return property_error_set(error, PROP_CODE(PROP_XML_TYPE), prop_types[t].name);
+        return property_error_set(error, PROP_CODE(PROP_XML_TYPE), prop_types[t].name,
+                                      (int32_t)strlen(prop_types[t].name));
     uint64_t n = count >= 0 ? (uint64_t)(uint32_t)count : 1u;
     uint64_t size = n * prop_types[t].size;
     if (size > PROP_MAX_VALUE)
