@@ -28,6 +28,19 @@ function(sv_folder_library target dir)
     set(srcs "${stub}")
   endif()
   add_library(${target} STATIC ${srcs} ${hdrs})
+  if(STRIKEVALE_UNITY_BUILD)
+    # Sources of one folder compile together in batches: fewer compiler starts and shared headers
+    # parsed once per batch.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                                               UNITY_BUILD_BATCH_SIZE ${STRIKEVALE_UNITY_BATCH_SIZE})
+    # C sources keep their own units: they set feature macros before their first include and
+    # share file-static names freely.
+    set(csrcs ${srcs})
+    list(FILTER csrcs INCLUDE REGEX "\\.c$")
+    if(csrcs)
+      set_source_files_properties(${csrcs} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endif()
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC Threads::Threads ${ARG_DEPS})
   if(globals)

@@ -262,7 +262,7 @@ void FillTimes(const struct stat& info, Times* times)
 }
 } // namespace
 
-bool GetTimes(int descriptor, Times* times, int* error)
+bool GetTimes(int descriptor, Times* times, int* error, std::uint64_t* size)
 {
     SetError(error, 0);
     struct stat info
@@ -274,6 +274,8 @@ bool GetTimes(int descriptor, Times* times, int* error)
         return false;
     }
     FillTimes(info, times);
+    if (size != nullptr)
+        *size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     return true;
 }
 

@@ -62,7 +62,8 @@ struct Times
     std::uint64_t modifiedNs = 0;
     std::uint64_t changedNs = 0;
 };
-bool GetTimes(int descriptor, Times* times, int* error);
+// With `size`, the current size too, from the same look at the file.
+bool GetTimes(int descriptor, Times* times, int* error, std::uint64_t* size = nullptr);
 bool GetPathTimes(const char* path, Times* times, int* error);
 
 // The entries of a folder without "." and "..", sorted by name (bytes) so that listings do not

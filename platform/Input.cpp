@@ -733,6 +733,46 @@ bool ReadJoystickState(PadDevice* device, JoystickState& state)
     return true;
 }
 
+std::uint32_t GetXInputCapabilities(std::uint32_t userIndex, std::uint8_t& subType)
+{
+    subType = 0;
+    XInputGamepad gamepad;
+    const std::uint32_t result = GetXInputState(userIndex, gamepad);
+    if (result != kXInputSuccess)
+        return result;
+    std::lock_guard<std::mutex> devices(g_deviceLock);
+    SDL_GameController* c = g_slots[userIndex].controller;
+    SDL_Joystick* joystick = c != nullptr ? SDL_GameControllerGetJoystick(c) : nullptr;
+    switch (joystick != nullptr ? SDL_JoystickGetType(joystick) : SDL_JOYSTICK_TYPE_UNKNOWN)
+    {
+    case SDL_JOYSTICK_TYPE_WHEEL:
+        subType = 2;
+        break;
+    case SDL_JOYSTICK_TYPE_ARCADE_STICK:
+        subType = 3;
+        break;
+    case SDL_JOYSTICK_TYPE_FLIGHT_STICK:
+        subType = 4;
+        break;
+    case SDL_JOYSTICK_TYPE_DANCE_PAD:
+        subType = 5;
+        break;
+    case SDL_JOYSTICK_TYPE_GUITAR:
+        subType = 6;
+        break;
+    case SDL_JOYSTICK_TYPE_DRUM_KIT:
+        subType = 8;
+        break;
+    case SDL_JOYSTICK_TYPE_ARCADE_PAD:
+        subType = 0x13;
+        break;
+    default:
+        subType = kXInputSubTypeGamepad;
+        break;
+    }
+    return kXInputSuccess;
+}
+
 std::uint8_t TriggerByteFromAxis(std::int16_t value)
 {
     if (value <= 0)

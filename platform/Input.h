@@ -155,6 +155,13 @@ struct XInputGamepad
 std::uint32_t GetXInputState(std::uint32_t userIndex, XInputGamepad& gamepad,
                              std::uint32_t* packetNumber = nullptr);
 
+// XInput device sub-types: 1 gamepad, 2 wheel, 3 arcade stick, 4 flight stick, 5 dance pad,
+// 6 guitar, 8 drum kit, 0x13 arcade pad.
+constexpr std::uint8_t kXInputSubTypeGamepad = 1;
+// The capabilities of slot n: its sub-type, from the kind of controller SDL reports (a gamepad when
+// SDL does not know). Same results as GetXInputState.
+std::uint32_t GetXInputCapabilities(std::uint32_t userIndex, std::uint8_t& subType);
+
 // The trigger byte for a game-controller trigger value (0..32767), rounded to nearest.
 std::uint8_t TriggerByteFromAxis(std::int16_t value);
 // ---- Device notices, focus and device-style keyboard and mouse --------------------------------

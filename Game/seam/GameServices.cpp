@@ -1,5 +1,6 @@
 #include "Game/seam/GameServices.h"
 
+#include "Game/seam/SeamNotice.h"
 #include "vorta/system/heap/Heap.h"
 
 #include <sys/stat.h>
@@ -214,5 +215,29 @@ bool ReadGameStatus(GameStatusView& out)
 {
     const GameStatusReader reader = g_statusReader.load(std::memory_order_acquire);
     return reader != nullptr && reader(out);
+}
+} // namespace sys
+
+namespace sys
+{
+namespace
+{
+std::atomic<bool> g_selectionsNoticed{false};
+
+std::int32_t NoSelection()
+{
+    game_seam::NoticeOnce(g_selectionsNoticed, "game services", "not built: the preferred selections answer 0");
+    return 0;
+}
+} // namespace
+
+std::int32_t PreferredSelectionA()
+{
+    return NoSelection();
+}
+
+std::int32_t PreferredSelectionB()
+{
+    return NoSelection();
 }
 } // namespace sys

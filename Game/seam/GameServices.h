@@ -105,4 +105,9 @@ using GameStatusReader = bool (*)(GameStatusView& out);
 void SetGameStatusReader(GameStatusReader reader);
 // False when there is no record to read.
 bool ReadGameStatus(GameStatusView& out);
+
+// The game services' two selections of a 32-bit id from the current settings; 0 when no id is
+// available, which is the answer until the game services exist.
+std::int32_t PreferredSelectionA();
+std::int32_t PreferredSelectionB();
 } // namespace sys

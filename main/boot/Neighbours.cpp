@@ -224,6 +224,10 @@ void Neighbours::CreateDatabaseHolder()
 {
     tmpdb::CreateHolder();
 }
+void Neighbours::SetDatabaseTableCallback(TableCallback callback)
+{
+    tmpdb::SetTableCallback(callback);
+}
 void Neighbours::LoadDatabaseFile(const char* path, std::uint32_t heapId, FileReader reader)
 {
     (void)tmpdb::LoadFile(path, heapId, reader);

@@ -66,6 +66,9 @@ public:
 
     // The team database holder and its files.
     virtual void CreateDatabaseHolder();
+    // The functions the holder calls with itself after each database build.
+    using TableCallback = void (*)(tmpdb::Holder* holder);
+    virtual void SetDatabaseTableCallback(TableCallback callback);
     using FileReader = void (*)(tmpdb::Holder* holder, const void* data, std::uint64_t size);
     virtual void LoadDatabaseFile(const char* path, std::uint32_t heapId, FileReader reader);
     virtual void InitDatabaseStrings();

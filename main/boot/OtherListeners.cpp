@@ -3,6 +3,7 @@
 #include "main/appearance/AppearanceReaders.h"
 #include "main/appearance/AppearanceRecords.h"
 #include "main/boot/Neighbours.h"
+#include "main/seam/BootNeighbours.h"
 #include "main/seam/GameServiceTasks.h"
 #include "vorta/game/dispatcher/Allocation.h"
 #include "vorta/game/dispatcher/Queue.h"
@@ -11,8 +12,6 @@ namespace main
 {
 namespace
 {
-// Objects of the first boot live on heap 10.
-constexpr vorta::heap::HeapId kBootHeap{10};
 constexpr std::int32_t kFileStepCount = 4;
 constexpr std::int32_t kTaskRootCount = 4;
 
@@ -28,6 +27,9 @@ bool IsStep(const vorta::game::MessageRecord& message)
 void DatabaseStep(boot::Neighbours& neighbours)
 {
     neighbours.CreateDatabaseHolder();
+    // Set-piece roles first, then the line-ups that use them.
+    neighbours.SetDatabaseTableCallback(tmpdb::query::AssignSecondRoleForAllTeams);
+    neighbours.SetDatabaseTableCallback(tmpdb::query::AutoSelectAllTeams);
     neighbours.LoadDatabaseFile(kUniColorPath, kBootHeap.id, ReadUniColor);
     neighbours.LoadDatabaseFile(kTeamColorPath, kBootHeap.id, ReadTeamColor);
     neighbours.LoadDatabaseFile(kPlayerAppearancePath, kBootHeap.id, ReadPlayerAppearance);

@@ -3,12 +3,16 @@
 // databases and the online layer up over many ticks, the pad watch that gives a short vibration
 // when a pad is connected, and the quit listener that takes them down again at shutdown.
 #include "vorta/game/dispatcher/Listener.h"
+#include "vorta/system/heap/Heap.h"
 
 #include <atomic>
 #include <cstdint>
 
 namespace main
 {
+// Objects of the first boot live on heap 10.
+constexpr vorta::heap::HeapId kBootHeap{10};
+
 namespace other
 {
 // Category "match_begin": one step of the first-boot sequence per tick until stopped.

@@ -9,8 +9,6 @@ namespace main
 {
 namespace
 {
-constexpr vorta::heap::HeapId kBootHeap{10};
-
 std::int32_t g_counter = 0;
 other::ListenerInit* g_init = nullptr;
 vorta::game::Job* g_padWatch = nullptr;

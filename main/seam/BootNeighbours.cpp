@@ -19,6 +19,7 @@ std::atomic<bool> g_renderNoticed{false};
 std::atomic<bool> g_drawNoticed{false};
 std::atomic<bool> g_databaseNoticed{false};
 std::atomic<bool> g_inputNoticed{false};
+std::atomic<bool> g_queriesNoticed{false};
 } // namespace
 
 namespace menusystem
@@ -198,6 +199,7 @@ struct HolderState
     std::mutex lock;
     std::unique_ptr<Database> database;
     std::unique_ptr<Holder> holder;
+    std::vector<TableCallback> tableCallbacks;
 };
 
 HolderState& State()
@@ -224,6 +226,21 @@ Holder* GetHolder()
     HolderState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     return state.holder.get();
+}
+
+void SetTableCallback(TableCallback callback)
+{
+    HolderState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (state.holder && callback != nullptr)
+        state.tableCallbacks.push_back(callback);
+}
+
+std::vector<TableCallback> GetTableCallbacks()
+{
+    HolderState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.tableCallbacks;
 }
 
 bool LoadFile(const char* path, std::uint32_t, FileReader reader)
@@ -254,7 +271,30 @@ void EndHolder()
     std::lock_guard<std::mutex> guard(state.lock);
     state.holder.reset();
     state.database.reset();
+    state.tableCallbacks.clear();
 }
+
+namespace query
+{
+namespace
+{
+void NoticeQueries()
+{
+    main::NoticeOnce(g_queriesNoticed, "tmpdb",
+                     "the database queries are not built; no set-piece roles or line-ups are chosen");
+}
+} // namespace
+
+void AssignSecondRoleForAllTeams(Holder*)
+{
+    NoticeQueries();
+}
+
+void AutoSelectAllTeams(Holder*)
+{
+    NoticeQueries();
+}
+} // namespace query
 } // namespace tmpdb
 
 namespace input

@@ -12,6 +12,7 @@
 #include "vorta/game/dispatcher/Context.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace sys
 {
@@ -88,9 +89,15 @@ void LightEndStep();
 namespace tmpdb
 {
 using FileReader = void (*)(Holder* holder, const void* data, std::uint64_t size);
+using TableCallback = void (*)(Holder* holder);
 // Creates the holder and its (empty) database once.
 void CreateHolder();
 Holder* GetHolder();
+// Adds a function the holder calls with itself after each database build. No build runs here (the
+// database core is not there), so the functions are kept and never called. Ignored without a holder.
+void SetTableCallback(TableCallback callback);
+// The functions kept, in the order given.
+std::vector<TableCallback> GetTableCallbacks();
 // Reads the whole file from the data root and hands it to the reader; false when it cannot be
 // read (the reader is then not called). Without a holder nothing is read.
 bool LoadFile(const char* path, std::uint32_t heapId, FileReader reader);
@@ -98,6 +105,15 @@ void InitStringTable();
 // True once the holder exists (the database core that would build more is not there).
 bool IsHolderReady();
 void EndHolder();
+
+namespace query
+{
+// The two database passes run after each build: the set-piece role of every team, then every
+// team's automatic line-up. The database queries are not built: with no squads there is nothing to
+// choose, and the first call says so once.
+void AssignSecondRoleForAllTeams(Holder* holder);
+void AutoSelectAllTeams(Holder* holder);
+} // namespace query
 } // namespace tmpdb
 
 namespace input

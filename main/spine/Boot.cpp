@@ -128,6 +128,12 @@ bool WaitGameFlowEnd()
     }
 }
 
+void ResetGameFlowEndWait()
+{
+    g_flowEndState = 0;
+    g_quitListener = nullptr;
+}
+
 void StopGameThread()
 {
     vorta::RefPtr<vorta::core::GameDriver>& driver = GetGameDriverHolder();

@@ -11,6 +11,8 @@ void Boot(std::int32_t argc, char** argv);
 void RegisterSystemJobs();
 // Polled by Shutdown: stops the boot listeners, adds the quit listener and waits for it to finish.
 bool WaitGameFlowEnd();
+// Back to the first step (a process runs one shutdown; tests run several).
+void ResetGameFlowEndWait();
 // Ends the game flow, the file threads, the game thread and the core dispatcher, then presents
 // until the renderer has nothing pending.
 void Shutdown();

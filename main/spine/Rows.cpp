@@ -552,7 +552,7 @@ void RenderBoot()
     settings.width = status.screenWidth;
     settings.height = status.screenHeight;
     settings.fullScreen = status.fullScreen != 0;
-    settings.pixelShaderVersion = GetSystemInfo().pixelShaderVersion;
+    settings.pixelShaderVersion = status.pixelShaderVersion;
     if (renderer::StartRenderSystem(settings))
     {
         ZebsysShutdown();

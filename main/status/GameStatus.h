@@ -27,6 +27,10 @@ public:
     // One-line machine description and recommended quality from the system information.
     std::string systemDescription;
     std::int32_t recommendedQuality = 0;
+    // The graphics adapter and its shader versions, from the system information.
+    std::string adapterName = "Unknown";
+    float pixelShaderVersion = 0.0f;
+    float vertexShaderVersion = 0.0f;
     // The current game mode id (0 to 70) and its category, set by the game flow.
     std::uint32_t gameModeId = 0;
     std::uint32_t modeCategory = 0;

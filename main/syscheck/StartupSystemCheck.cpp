@@ -28,6 +28,32 @@ BootMutex& GetBootMutex()
     return mutex;
 }
 
+std::uint32_t MessageBoxFlags(const MessageBoxRequest& request)
+{
+    std::uint32_t flags =
+        request.kind == MessageBoxRequest::Kind::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING;
+    if (request.rightToLeft)
+        flags |= SDL_MESSAGEBOX_BUTTONS_RIGHT_TO_LEFT;
+    return flags;
+}
+
+std::string MessageBoxText(const MessageBoxRequest& request)
+{
+    if (!request.rightToLeft)
+        return request.text;
+    // A right-to-left mark opens every line, so that each reads right to left wherever the text is
+    // laid out by the bidirectional rules, Latin fragments (a product name, "RAM 1.0GB") included.
+    static constexpr char kRightToLeftMark[] = "\xE2\x80\x8F";
+    std::string text = kRightToLeftMark;
+    for (const char c : request.text)
+    {
+        text += c;
+        if (c == '\n')
+            text += kRightToLeftMark;
+    }
+    return text;
+}
+
 MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request)
 {
     const SDL_MessageBoxButtonData okButtons[] = {
@@ -39,10 +65,10 @@ MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request)
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 3, "Ignore"},
     };
     SDL_MessageBoxData data = {};
-    data.flags =
-        request.kind == MessageBoxRequest::Kind::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING;
+    data.flags = MessageBoxFlags(request);
+    const std::string text = MessageBoxText(request);
     data.title = request.caption.c_str();
-    data.message = request.text.c_str();
+    data.message = text.c_str();
     data.numbuttons = request.abortRetryIgnore ? 3 : 1;
     data.buttons = request.abortRetryIgnore ? choiceButtons : okButtons;
     int pressed = -1;
@@ -54,7 +80,7 @@ MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request)
         if (pressed < 4)
             return kAnswers[pressed];
     }
-    std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+    std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), text.c_str());
     return request.abortRetryIgnore ? MessageBoxAnswer::Ignore : MessageBoxAnswer::Ok;
 }
 

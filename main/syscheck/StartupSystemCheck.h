@@ -62,6 +62,10 @@ enum class MessageBoxAnswer
     Retry,
     Ignore,
 };
+// SDL's box flags: the icon, and buttons placed right to left for a right-to-left box.
+std::uint32_t MessageBoxFlags(const MessageBoxRequest& request);
+// The text as the box shows it: a right-to-left box opens each line with a right-to-left mark.
+std::string MessageBoxText(const MessageBoxRequest& request);
 // Shows the box with SDL; without a display it writes the text to standard error and answers OK,
 // or Ignore for an abort/retry/ignore box, so that a headless start goes on past a warning.
 MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request);

@@ -1,5 +1,6 @@
 #include "main/syscheck/SystemInfo.h"
 
+#include "main/status/GameStatus.h"
 #include "platform/SystemInfo.h"
 #include "vorta/system/base/Base.h"
 
@@ -14,14 +15,7 @@ const char* const kLanguageCodes[22] = {"eng", "fra", "ger", "ita", "spa", "jpn"
                                         "use", "pol", "por", "mex", "rus", "gre", "swe", "nld",
                                         "bra", "tur", "zha", "ara", "ags", "chl"};
 
-namespace
-{
-struct DirectXRow
-{
-    const char* name;
-    const char* version;
-};
-constexpr DirectXRow kDirectXNames[32] = {
+const DirectXName DirectXNames[32] = {
     {"1.0", "4.02.0095"},        {"2.0a", "4.03.00.1096"},    {"3.0", "4.04.00.0068"},
     {"3.0", "4.04.00.0069"},     {"3.0a", "4.04.00.0070"},    {"5.0", "4.05.00.0155"},
     {"5.2", "4.05.01.1600"},     {"5.2", "4.05.01.1998"},     {"6.0", "4.06.00.0318"},
@@ -34,6 +28,9 @@ constexpr DirectXRow kDirectXNames[32] = {
     {"11", "6.01.7600.16385"},   {"11", "6.00.6002.18107"},   {"11", "6.01.7601.17514"},
     {"11.1", "6.02.9200.16384"}, {"11.2", "6.03.9600.16384"},
 };
+
+namespace
+{
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...)
@@ -103,8 +100,8 @@ double ParseBrandGhz(const std::string& brand)
 const char* LookupDirectXName(const std::string& diagnosticVersion)
 {
     for (int i = 31; i >= 0; --i)
-        if (diagnosticVersion == kDirectXNames[i].version)
-            return kDirectXNames[i].name;
+        if (diagnosticVersion == DirectXNames[i].version)
+            return DirectXNames[i].name;
     return "unknown";
 }
 
@@ -128,45 +125,75 @@ float ShaderVersionFromGlsl(const std::string& glslVersion)
     return 0.0f;
 }
 
-void SystemInfo::Gather(const std::string& dataRoot)
+std::int32_t VideoMemoryMb(std::uint64_t dedicatedBytes, std::uint32_t vendorId, std::int32_t osLevel,
+                           std::uint64_t desktopBytes, std::int32_t step)
+{
+    // Older systems leave NVIDIA's desktop surface out of the dedicated figure.
+    const std::uint64_t bytes = dedicatedBytes + (vendorId == kVendorNvidia && osLevel < 3 ? desktopBytes : 0);
+    return RoundUpMegabytes(bytes, step);
+}
+
+std::int32_t GetVideoMemoryMb(std::int32_t step)
+{
+    platform::sysinfo::DisplayDevice device;
+    if (!platform::sysinfo::ReadDisplayDevice(&device))
+        return 0;
+    // The desktop share only counts below the Linux level, so its size is not needed here.
+    return VideoMemoryMb(device.videoMemoryBytes, device.vendorId, GetOsLevel(99, 0), 0, step);
+}
+
+std::string GetOsName()
+{
+    platform::sysinfo::KernelVersion kernel;
+    if (!platform::sysinfo::ReadKernelVersion(&kernel))
+        return "Unknown OS";
+    return kernel.system + " " + kernel.release + (kernel.machine == "x86_64" ? " x64" : " x86");
+}
+
+void DetectGraphics(SystemInfo& info)
 {
     namespace machine = platform::sysinfo;
-    pixelShaderVersion = 0.0f;
-    vertexShaderVersion = 0.0f;
-    shadersKnown = false;
-    adapterName = "Unknown";
+    info.pixelShaderVersion = 0.0f;
+    info.vertexShaderVersion = 0.0f;
+    info.shadersKnown = false;
+    info.adapterName = "Unknown";
+    // No DirectX diagnostic provider here.
+    info.directXName = "failed";
+    info.diagnosticVersion.clear();
 
     machine::GlStrings gl;
     if (machine::ReadCurrentGlStrings(&gl))
     {
-        adapterName = gl.renderer;
-        pixelShaderVersion = vertexShaderVersion = ShaderVersionFromGlsl(gl.shadingLanguage);
-        shadersKnown = true;
+        info.adapterName = gl.renderer;
+        info.pixelShaderVersion = info.vertexShaderVersion = ShaderVersionFromGlsl(gl.shadingLanguage);
+        info.shadersKnown = true;
     }
     machine::DisplayDevice device;
-    videoMemoryKnown = false;
-    videoMemoryMb = 0;
+    info.videoMemoryKnown = false;
+    info.videoMemoryMb = 0;
+    info.sharedMemoryMb = 0;
     if (machine::ReadDisplayDevice(&device))
     {
-        vendorId = device.vendorId;
+        info.vendorId = device.vendorId;
         if (device.videoMemoryBytes != 0)
         {
-            videoMemoryMb = RoundUpMegabytes(device.videoMemoryBytes, 16);
-            videoMemoryKnown = true;
+            info.videoMemoryMb = GetVideoMemoryMb(16);
+            info.videoMemoryKnown = info.videoMemoryMb != 0;
         }
     }
-    sharedMemoryMb = 0;
+    info.colourDepth = machine::DesktopBitsPerPixel();
+    info.colourDepthKnown = info.colourDepth != 0;
+}
+
+void SystemInfo::Gather(const std::string& dataRoot)
+{
+    namespace machine = platform::sysinfo;
+    DetectGraphics(*this);
 
     // Every Linux system stands above the oldest systems the checks are about.
     osLevel = GetOsLevel(99, 0);
-    machine::KernelVersion kernel;
-    osName = machine::ReadKernelVersion(&kernel)
-                 ? kernel.system + " " + kernel.release + (kernel.machine == "x86_64" ? " x64" : " x86")
-                 : "Unknown OS";
-
+    osName = GetOsName();
     memoryMb = RoundMegabytes(machine::TotalPhysicalMemory());
-    colourDepth = machine::DesktopBitsPerPixel();
-    colourDepthKnown = colourDepth != 0;
 
     std::string language;
     std::string country;
@@ -177,15 +204,24 @@ void SystemInfo::Gather(const std::string& dataRoot)
     if (processorGhz < 0.0)
         processorGhz = machine::MeasureTimeStampGhz(100);
     soundDevice = machine::LastAudioDeviceName();
-    // No DirectX diagnostic provider here.
-    directXName = "failed";
-    diagnosticVersion.clear();
 
     languageArchiveMask = 0;
     for (std::uint32_t i = 0; i < 22; ++i)
         if (machine::PathExists(dataRoot + "dt20_" + kLanguageCodes[i] + ".cpk"))
             languageArchiveMask |= 1u << i;
     collected = true;
+    PublishGraphics();
+}
+
+void SystemInfo::PublishGraphics() const
+{
+    // The renderer and the status screens read these from the status record.
+    sys::GameStatus* status = sys::GetGameStatus();
+    if (status == nullptr)
+        return;
+    status->adapterName = adapterName;
+    status->pixelShaderVersion = pixelShaderVersion;
+    status->vertexShaderVersion = vertexShaderVersion;
 }
 
 std::int32_t SystemInfo::Collect(const std::string& dataRoot)

@@ -23,6 +23,13 @@ std::string SanitizeText(const std::string& text, std::size_t limit);
 // The GHz figure directly before "GHz" in a processor brand, when "GHz" stands at position 5 or
 // later; -1 otherwise.
 double ParseBrandGhz(const std::string& brand);
+// DirectX names by diagnostic version, searched from the last row.
+struct DirectXName
+{
+    const char* name;
+    const char* version;
+};
+extern const DirectXName DirectXNames[32];
 // The DirectX name of a diagnostic version (last matching row wins); "unknown" when none.
 const char* LookupDirectXName(const std::string& diagnosticVersion);
 // Shader model standing for an OpenGL shading language version text ("4.50 ..." -> 5.0).
@@ -72,7 +79,22 @@ struct SystemInfo
     std::int32_t Collect(const std::string& dataRoot = "./Data/");
     // The description and the quality from the measurements as they stand.
     std::int32_t Evaluate();
+    // Copies the adapter name and the shader versions into the status record, when it exists.
+    void PublishGraphics() const;
 };
+
+// Megabytes of video memory rounded up to `step`: the dedicated bytes, plus the desktop surface
+// (`desktopBytes`) for NVIDIA adapters on systems below level 3.
+std::int32_t VideoMemoryMb(std::uint64_t dedicatedBytes, std::uint32_t vendorId, std::int32_t osLevel,
+                           std::uint64_t desktopBytes, std::int32_t step);
+// The display device's video memory in megabytes rounded up to `step`; 0 when it does not tell.
+std::int32_t GetVideoMemoryMb(std::int32_t step);
+// "Linux <release> x64" (or " x86") from the running kernel; "Unknown OS" when it cannot be read.
+std::string GetOsName();
+// The graphics facts: shader versions and adapter name from the current OpenGL context, vendor and
+// video memory from the display device, the desktop's colour depth. What cannot be read stays
+// unknown (0, "Unknown", "failed").
+void DetectGraphics(SystemInfo& info);
 
 // Ratings: 0 best .. 3 insufficient; -1 when the facts are not known.
 std::int32_t RateProcessor(std::int32_t processorCount, double ghz);

@@ -1,5 +1,8 @@
 #include "main/syscheck/TextResource.h"
 
+#include <string>
+#include <utility>
+
 namespace main
 {
 const std::vector<TextEntry>& EnglishSystemCheckTexts()
@@ -52,10 +55,20 @@ const std::vector<TextEntry>& EnglishSystemCheckTexts()
 
 const std::vector<std::uint8_t>& GetWinTextBin()
 {
-    static const std::vector<std::uint8_t> table = WriteTextTable({
-        {"en", "GB", kSystemCheckTableId, EnglishSystemCheckTexts()},
-        {"en", "US", kSystemCheckTableId, EnglishSystemCheckTexts()},
-    });
+    static const std::vector<std::uint8_t> table = []
+    {
+        std::vector<TextEntry> american = EnglishSystemCheckTexts();
+        for (TextEntry& entry : american)
+            for (std::size_t at = entry.text.find("colour"); at != std::string::npos; at = entry.text.find("colour", at))
+                entry.text.replace(at, 6, "color");
+        std::vector<TextLanguageTable> tables = {
+            {"en", "GB", kSystemCheckTableId, EnglishSystemCheckTexts()},
+            {"en", "US", kSystemCheckTableId, std::move(american)},
+        };
+        for (TextLanguageTable& translated : TranslatedSystemCheckTables())
+            tables.push_back(std::move(translated));
+        return WriteTextTable(tables);
+    }();
     return table;
 }
 } // namespace main

@@ -24,7 +24,7 @@ std::string TextOf(const Entity& entity, const PropertyInfo* skipped)
     XmlDocument* document = XmlDocument::Create(XmlDocument::kParseNonDestructive);
     for (const auto& entry : entity.GetClassInfo()->GetStaticProperties())
         if (entry.value != skipped)
-            entry.value->WriteXmlElement(document->GetWriter().AddChild("property"), &entity);
+            entry.value->WriteXml(document->GetWriter().AddChild("property"), &entity);
     std::string text;
     document->WriteToString(text);
     XmlDocument::Destroy(document);
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ++read;
             const std::string others = TextOf(*s.setters, property);
             std::int32_t result = -1;
-            if (property->ReadXml(result, e, *s.setters, &context, &files) != 0 || result != 0 ||
+            if (property->ReadXmlValues(result, e, *s.setters, &context, &files) != 0 || result != 0 ||
                 TextOf(*s.setters, property) != others)
                 std::abort();
             property->Destruct(s.direct.Get());

@@ -1,6 +1,7 @@
 // Mount-option strings through the runtime's parameter parser: any bytes give a count or one of
 // the parser's codes, never a crash or a read past the text. The first byte chooses the
 // separators and whether the text is split into argument strings at NUL bytes.
+#include "OzvFuzzBoot.h"
 #include "sdk/win_lib/ozv2/ozv-boot.h"
 #include "sdk/win_lib/ozv2/ozv-parse-param.h"
 #include "sdk/win_lib/ozv2/ozv-property.h"
@@ -35,18 +36,7 @@ const ozv_param_entry kTable[] = {
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The parser takes its token buffer from the library's heap.
-    static std::vector<uint64_t> heap(8u << 17);
-    static std::vector<uint64_t> tree_memory(4096);
-    property* tree = property_create(0x17, tree_memory.data(), tree_memory.size() * 8);
-    property_node* config = property_node_create(tree, nullptr, PROPERTY_TYPE_VOID, "/config");
-    property_node_create(nullptr, config, PROPERTY_TYPE_STR, "log/level", "disable");
-    property_node_create(nullptr, config, PROPERTY_TYPE_BOOL, "log/file/enable", 0);
-    property_node_create(nullptr, config, PROPERTY_TYPE_U16, "thread/nr_thread", 4);
-    property_node_create(nullptr, config, PROPERTY_TYPE_U16, "thread/pool/init_thread", 1);
-    if (ozv_boot(config, heap.data(), heap.size() * 8, nullptr, nullptr, nullptr) == 0)
-        std::abort();
-    // The library's threads stop before the heap block they live in goes away.
-    std::atexit([] { ozv_shutdown(); });
+    OzvFuzzBoot();
     return 0;
 }
 

@@ -39,7 +39,9 @@ if(STRIKEVALE_BUILD_TESTS)
   endif()
 endif()
 
-# The player's benchmark builds its movies with the builder library.
-if(TARGET bench_sdk_win_lib_tfl_PlayerBench)
-  target_link_libraries(bench_sdk_win_lib_tfl_PlayerBench PRIVATE sv_flash)
-endif()
+# The player's benchmarks build their movies with the builder library.
+foreach(b bench_sdk_win_lib_tfl_PlayerBench bench_sdk_win_lib_tfl_ValueBench)
+  if(TARGET ${b})
+    target_link_libraries(${b} PRIVATE sv_flash)
+  endif()
+endforeach()

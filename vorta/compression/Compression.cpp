@@ -4,6 +4,7 @@
 #include "platform/Thread.h"
 #include "vorta/compression/impl/HandleImpl.h"
 #include "vorta/compression/impl/Server.h"
+#include "vorta/system/base/CountedStart.h"
 #include "vorta/system/thread/CriticalSection.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ namespace compression
 {
 namespace
 {
-std::atomic<std::int32_t> g_startCount{0};
+CountedStart g_starts;
 std::atomic<std::int32_t> g_liveStreamObjects{0};
 
 // Guards the two service pointers, so that a request is never queued to a server that is being
@@ -89,39 +90,37 @@ StartSettings::StartSettings()
 
 Result StartLibrary(const StartSettings& settings)
 {
-    if (g_startCount.fetch_add(1, std::memory_order_acq_rel) != 0)
-        return result::kAlreadyStarted;
-    const Result started = StartServers(settings);
-    return started == result::kAlreadyStarted ? result::kOk : started;
+    // A start that finds the service counted returns once the first has published the servers.
+    return g_starts.Start(
+        [&]
+        {
+            const Result started = StartServers(settings);
+            return started == result::kAlreadyStarted ? result::kOk : started;
+        });
 }
 
 Result EndLibrary()
 {
-    std::int32_t count = g_startCount.load(std::memory_order_acquire);
-    do
-    {
-        if (count <= 0)
-            return result::kNotStarted;
-    } while (!g_startCount.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel));
-    if (count != 1)
-        return result::kOk;
-
-    impl::JobServer* jobs = nullptr;
-    impl::CallbackServer* callbacks = nullptr;
-    {
-        ScopedLock lock(g_serviceLock);
-        jobs = std::exchange(g_jobServer, nullptr);
-        callbacks = std::exchange(g_callbackServer, nullptr);
-    }
-    // Both are told first, so the two threads wind down together.
-    if (jobs != nullptr)
-        jobs->RequestStop();
-    if (callbacks != nullptr)
-        callbacks->RequestStop();
-    ReleaseServer(jobs);
-    ReleaseServer(callbacks);
-    // Balances the thread library start of the first start (counted even when it failed).
-    return thread::Finalize();
+    return g_starts.End(
+        []
+        {
+            impl::JobServer* jobs = nullptr;
+            impl::CallbackServer* callbacks = nullptr;
+            {
+                ScopedLock lock(g_serviceLock);
+                jobs = std::exchange(g_jobServer, nullptr);
+                callbacks = std::exchange(g_callbackServer, nullptr);
+            }
+            // Both are told first, so the two threads wind down together.
+            if (jobs != nullptr)
+                jobs->RequestStop();
+            if (callbacks != nullptr)
+                callbacks->RequestStop();
+            ReleaseServer(jobs);
+            ReleaseServer(callbacks);
+            // Balances the thread library start of the first start (counted even when it failed).
+            return thread::Finalize();
+        });
 }
 
 // ---- Sources and outputs ---------------------------------------------------------------------
@@ -375,6 +374,12 @@ Result CompressionHandle::AcquireOutput(std::uint32_t max, std::uint8_t** addres
     return result::kOk;
 }
 
+void CompressionHandle::MoveOutputStart(const std::uint8_t* start)
+{
+    if (m_outputStart.load(std::memory_order_acquire) != nullptr)
+        m_outputStart.store(start, std::memory_order_release);
+}
+
 // ---- Creation and queuing ----------------------------------------------------------------------
 
 Result QueueRequest(CompressionHandle* handle)
@@ -503,7 +508,7 @@ std::int32_t GetLiveStreamObjects()
 
 std::int32_t GetStartCount()
 {
-    return g_startCount.load(std::memory_order_acquire);
+    return g_starts.GetCount();
 }
 
 RefPtr<Server> GetJobServer()

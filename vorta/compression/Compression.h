@@ -249,6 +249,8 @@ protected:
     // step should end and be tried again; any other value has ended the request.
     Result AcquireOutput(std::uint32_t max, std::uint8_t** address, std::uint32_t* granted);
     void SetInputBytes(std::uint32_t bytes) { m_inputBytes.store(bytes, std::memory_order_release); }
+    // The output's first byte has moved (an owned output block was replaced by a larger copy).
+    void MoveOutputStart(const std::uint8_t* start);
 
     RefPtr<CompressionData> m_source;
     RefPtr<CompressionBuffer> m_buffer;

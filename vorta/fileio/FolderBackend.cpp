@@ -60,8 +60,7 @@ public:
     {
         std::uint64_t size = 0;
         platform::file::Times times;
-        if (!platform::file::GetSize(m_descriptor, &size, nullptr) ||
-            !platform::file::GetTimes(m_descriptor, &times, nullptr))
+        if (!platform::file::GetTimes(m_descriptor, &times, nullptr, &size))
             return result::kFileIoInvalidState;
         *record = StatRecord();
         record->type = kTypeFile;

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <shared_mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -239,10 +241,11 @@ public:
                 if (xinput->slots[i])
                     continue;
             }
-            platform::input::XInputGamepad gamepad;
-            if (platform::input::GetXInputState(i, gamepad) != platform::input::kXInputSuccess)
+            // The reader is made from the slot's capabilities: its sub-type picks the kind code.
+            std::uint8_t subType = 0;
+            if (platform::input::GetXInputCapabilities(i, subType) != platform::input::kXInputSuccess)
                 continue;
-            xb2::PadReader* reader = NewHid<xb2::PadReader>(i, std::uint8_t{1});
+            xb2::PadReader* reader = NewHid<xb2::PadReader>(i, subType);
             if (reader == nullptr)
                 continue;
             ScopedLock lock(xinput->lock);
@@ -375,8 +378,31 @@ std::uint64_t Updator::Run()
 
 std::mutex g_startLock;
 std::uint32_t g_startCount = 0;
+// The running system. The frame functions and the readers' getters use it under a shared hold of
+// g_systemLock; the last stop clears it under an exclusive hold, so it is never deleted under them.
 System* g_system = nullptr;
+std::shared_mutex g_systemLock;
+// A frame keeps its shared hold from BeginFrame to EndFrame.
+thread_local bool t_frameHeld = false;
 std::atomic<std::uint32_t> g_frameNumber{0};
+
+class SystemHold
+{
+public:
+    SystemHold()
+    {
+        if (!t_frameHeld)
+            g_systemLock.lock_shared();
+    }
+    ~SystemHold()
+    {
+        if (!t_frameHeld)
+            g_systemLock.unlock_shared();
+    }
+    SystemHold(const SystemHold&) = delete;
+    SystemHold& operator=(const SystemHold&) = delete;
+    System* Get() const { return g_system; }
+};
 
 void Destroy(System* system)
 {
@@ -481,7 +507,10 @@ std::uint32_t Start(const StartOptions& options)
             return kStartFailed;
         }
     }
-    g_system = system;
+    {
+        std::unique_lock<std::shared_mutex> exclusive(g_systemLock);
+        g_system = system;
+    }
     g_startCount = 1;
     return result::kOk;
 }
@@ -493,8 +522,13 @@ std::uint32_t Stop()
         return result::kNotStarted;
     if (--g_startCount > 0)
         return result::kOk;
-    System* system = g_system;
-    g_system = nullptr;
+    System* system = nullptr;
+    {
+        // Waits for every caller inside (a frame from BeginFrame to EndFrame included).
+        std::unique_lock<std::shared_mutex> exclusive(g_systemLock);
+        system = std::exchange(g_system, nullptr);
+    }
+    // Outside the hold: the updater thread, joined here, may still be using the system.
     if (system != nullptr)
         Destroy(system);
     return result::kOk;
@@ -506,16 +540,27 @@ std::uint32_t IsStarted()
     return g_startCount;
 }
 
-const Counts* GetCounts()
+bool GetCounts(Counts& out)
 {
-    return g_system != nullptr ? &g_system->counts : nullptr;
+    SystemHold hold;
+    if (hold.Get() == nullptr)
+        return false;
+    out = hold.Get()->counts;
+    return true;
 }
 
 void BeginFrame()
 {
+    if (t_frameHeld)
+        return;
+    g_systemLock.lock_shared();
     System* system = g_system;
     if (system == nullptr)
+    {
+        g_systemLock.unlock_shared();
         return;
+    }
+    t_frameHeld = true;
     system->listLock.Lock();
     if (system->xinput != nullptr)
     {
@@ -527,7 +572,8 @@ void BeginFrame()
 
 void FrameUpdate()
 {
-    System* system = g_system;
+    SystemHold hold;
+    System* system = hold.Get();
     if (system == nullptr)
         return;
     g_frameNumber.fetch_add(1);
@@ -536,21 +582,27 @@ void FrameUpdate()
 
 void EndFrame()
 {
-    System* system = g_system;
-    if (system == nullptr || !system->inFrame)
+    if (!t_frameHeld)
         return;
-    system->inFrame = false;
-    if (system->xinput != nullptr)
+    System* system = g_system;
+    if (system != nullptr && system->inFrame)
     {
-        system->xinput->inFrame = false;
-        system->xinput->lock.Unlock();
+        system->inFrame = false;
+        if (system->xinput != nullptr)
+        {
+            system->xinput->inFrame = false;
+            system->xinput->lock.Unlock();
+        }
+        system->listLock.Unlock();
     }
-    system->listLock.Unlock();
+    t_frameHeld = false;
+    g_systemLock.unlock_shared();
 }
 
 bool TakeDevicesChanged()
 {
-    System* system = g_system;
+    SystemHold hold;
+    System* system = hold.Get();
     return system != nullptr && system->devicesChanged.exchange(0) != 0;
 }
 
@@ -562,7 +614,8 @@ std::uint32_t GetFrameNumber()
 std::uint32_t GetPad(std::uint32_t index, RefPtr<hid::Pad>& out)
 {
     out = nullptr;
-    System* system = g_system;
+    SystemHold hold;
+    System* system = hold.Get();
     if (system == nullptr)
         return kHidNone;
     if (system->xinput != nullptr)
@@ -606,7 +659,8 @@ std::uint32_t GetSystemReader(std::uint32_t index, std::uint8_t list, RefPtr<Int
                               RefPtr<Interface>& out)
 {
     out = nullptr;
-    System* system = g_system;
+    SystemHold hold;
+    System* system = hold.Get();
     if (index != 0)
         return kHidBadArgument;
     if (system == nullptr)
@@ -656,7 +710,8 @@ std::uint32_t GetTouchPanel(std::uint32_t, RefPtr<Hid>& out)
 
 std::uint32_t GetOpenDeviceCount()
 {
-    System* system = g_system;
+    SystemHold hold;
+    System* system = hold.Get();
     if (system == nullptr)
         return 0;
     ScopedLock lock(system->mapLock);
@@ -665,7 +720,8 @@ std::uint32_t GetOpenDeviceCount()
 
 std::uint32_t GetFreePadCount()
 {
-    System* system = g_system;
+    SystemHold hold;
+    System* system = hold.Get();
     if (system == nullptr)
         return 0;
     ScopedLock lock(system->listLock);
@@ -677,13 +733,15 @@ std::uint32_t GetFreePadCount()
 
 void RunRound()
 {
-    if (System* system = g_system; system != nullptr && !system->updater)
+    SystemHold hold;
+    if (System* system = hold.Get(); system != nullptr && !system->updater)
         system->Round();
 }
 
 Notifier* GetNotifier()
 {
-    return g_system != nullptr ? g_system->notifier.Get() : nullptr;
+    SystemHold hold;
+    return hold.Get() != nullptr ? hold.Get()->notifier.Get() : nullptr;
 }
 } // namespace di8
 } // namespace impl

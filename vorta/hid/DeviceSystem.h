@@ -150,10 +150,15 @@ struct StartOptions
 };
 
 std::uint32_t Start(const StartOptions& options);
+// The last stop takes the system away from every caller first, waits until none is inside, then
+// destroys it.
 std::uint32_t Stop();
 std::uint32_t IsStarted();
-const Counts* GetCounts();
+// False (and `out` untouched) while the system does not run.
+bool GetCounts(Counts& out);
 
+// A frame holds the system from BeginFrame to EndFrame on the calling thread, so a stop elsewhere
+// waits for its end.
 void BeginFrame();
 void FrameUpdate();
 void EndFrame();
@@ -171,7 +176,7 @@ std::uint32_t GetOpenDeviceCount();
 std::uint32_t GetFreePadCount();
 // One polling round as the updater runs it (for the benchmark; not while the thread runs).
 void RunRound();
-// The notifier the system made, for tests that feed it by hand.
+// The notifier the system made, for tests that feed it by hand (valid until the stop).
 Notifier* GetNotifier();
 } // namespace di8
 } // namespace impl

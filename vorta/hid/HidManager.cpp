@@ -1,5 +1,6 @@
 #include "vorta/hid/HidManager.h"
 
+#include "vorta/game/input/manager/ButtonMap.h"
 #include "vorta/hid/DeviceSystem.h"
 #include "vorta/system/heap/Heap.h"
 
@@ -73,8 +74,13 @@ std::uint8_t VariantOf(std::uint32_t kind)
     }
 }
 
+// A framework device made by the factory.
+class HidDevice : public Hid
+{
+};
+
 // A framework device over one machine-level reader.
-class MeHidDevice : public Hid
+class MeHidDevice : public HidDevice
 {
 public:
     explicit MeHidDevice(RefPtr<me::hid::Hid> reader) : m_reader(std::move(reader)) {}
@@ -151,11 +157,8 @@ public:
     {
         return !m_outputInfo.empty() && count == m_descriptor.outputs ? m_outputInfo.data() : nullptr;
     }
-    void SetOutputs(const float* values, std::uint32_t count) override
-    {
-        if (!m_outputInfo.empty() && m_descriptor.deviceClass == kClassPad)
-            m_reader->SetOutputs(values, count);
-    }
+    // Only pads have outputs (MePad).
+    void SetOutputs(const float*, std::uint32_t) override {}
 
 protected:
     virtual bool Read()
@@ -207,6 +210,36 @@ protected:
     std::uint32_t* m_chars = nullptr;
 };
 
+class MePad final : public MeHidDevice
+{
+public:
+    using MeHidDevice::MeHidDevice;
+
+    bool GetPadInfo(game::buttonmap::PadInfo& out) const
+    {
+        return static_cast<const me::hid::Pad*>(m_reader.Get())->GetPadInfo(out.vendorProduct, out.axesPresent);
+    }
+
+    void SetOutputs(const float* values, std::uint32_t count) override
+    {
+        if (!m_outputInfo.empty())
+            m_reader->SetOutputs(values, count);
+    }
+};
+
+class MeMouse final : public MeHidDevice
+{
+public:
+    using MeHidDevice::MeHidDevice;
+};
+
+// No reader of this platform is a touch panel; the class completes the family.
+class MeTouchPanel final : public MeHidDevice
+{
+public:
+    using MeHidDevice::MeHidDevice;
+};
+
 class MeKeyboard final : public MeHidDevice
 {
 public:
@@ -244,11 +277,11 @@ template <typename Wrapper> Result Wrap(RefPtr<me::hid::Hid> reader, RefPtr<Hid>
     return result::kOk;
 }
 
-impl::Factory* g_installedFactory = nullptr; // the factory the seam's device stop shuts down
+impl::DeviceFactory* g_installedFactory = nullptr; // the factory the seam's device stop shuts down
 
 Result CreateManager(DeviceSource* source, RefPtr<HidMan>* holder)
 {
-    auto* factory = dynamic_cast<impl::Factory*>(source);
+    auto* factory = dynamic_cast<impl::DeviceFactory*>(source);
     if (factory == nullptr || holder == nullptr)
         return kHidBadArgument;
     impl::Man* man = NewHid<impl::Man>(factory);
@@ -274,15 +307,24 @@ std::uint32_t GetFrameworkFrame()
     return g_frameworkFrame.load();
 }
 
+// The button maps' question about a DirectInput pad ("@auto", axis order), answered from the
+// record the device layer keeps of it.
+bool ReadPadInfo(const Hid& device, game::buttonmap::PadInfo& out)
+{
+    const auto* pad = dynamic_cast<const MePad*>(&device);
+    return pad != nullptr && pad->GetPadInfo(out);
+}
+
 void InstallInputLayer()
 {
+    game::buttonmap::SetPadInfoQuery(&ReadPadInfo);
     seam::InputLayer layer = seam::GetInputLayer();
     layer.createManager = &CreateManager;
     layer.stopDevices = &StopDevices;
     seam::SetInputLayer(layer);
 }
 
-ModMeHid::~ModMeHid()
+HidModule::~HidModule()
 {
     if (m_factory != nullptr)
     {
@@ -292,19 +334,36 @@ ModMeHid::~ModMeHid()
     }
 }
 
-DeviceSource* ModMeHid::GetDeviceSource()
+DeviceSource* HidModule::GetDeviceSource()
 {
     if (m_factory == nullptr)
     {
-        // XInput mode and DirectInput pads exclude each other.
-        m_factory = NewHid<impl::Factory>(m_window, m_xinputMode, !m_xinputMode);
-        g_installedFactory = static_cast<impl::Factory*>(m_factory);
+        m_factory = CreateFactory();
+        g_installedFactory = m_factory;
     }
     return m_factory;
 }
 
+impl::DeviceFactory* ModMeHid::CreateFactory()
+{
+    // XInput mode and DirectInput pads exclude each other.
+    return NewHid<impl::Factory>(m_window, m_xinputMode, !m_xinputMode);
+}
+
 namespace impl
 {
+Result SetModules(const DeviceModules& modules)
+{
+    // The input seam keeps the module's factory as the source the manager is made over.
+    return RegisterDeviceModule(modules) == result::kOk ? result::kOk : kHidBadArgument;
+}
+
+void ReleaseFactory()
+{
+    StopDevices();
+    seam::Unregister();
+}
+
 Factory::Factory(void* window, bool xinputMode, bool joysticksAllowed, bool runUpdater)
 {
     ds::StartOptions options;
@@ -338,14 +397,14 @@ void Factory::Shutdown()
 void Factory::GetCounts(HidCounts& out)
 {
     out = HidCounts{};
-    const ds::Counts* counts = m_started ? ds::GetCounts() : nullptr;
-    if (counts == nullptr)
+    ds::Counts counts;
+    if (!m_started || !ds::GetCounts(counts))
         return;
-    out.pads = counts->pads;
-    out.mice = counts->mice;
-    out.keyboards = counts->keyboards;
-    out.touchPanels = counts->touchPanels;
-    m_padCount = std::min<std::uint32_t>(counts->pads, kTableSize);
+    out.pads = counts.pads;
+    out.mice = counts.mice;
+    out.keyboards = counts.keyboards;
+    out.touchPanels = counts.touchPanels;
+    m_padCount = std::min<std::uint32_t>(counts.pads, kTableSize);
 }
 
 void Factory::FrameUpdate()
@@ -397,7 +456,7 @@ Result Factory::CreatePad(RefPtr<Hid>& out, std::uint32_t index)
     out = nullptr;
     if (index >= kTableSize || !m_byJoin[index])
         return kHidNoDevice;
-    return Wrap<MeHidDevice>(m_byJoin[index], out);
+    return Wrap<MePad>(m_byJoin[index], out);
 }
 
 Result Factory::CreateMouse(RefPtr<Hid>& out, std::uint32_t index)
@@ -408,7 +467,7 @@ Result Factory::CreateMouse(RefPtr<Hid>& out, std::uint32_t index)
     RefPtr<me::hid::Mouse> reader;
     if (ds::GetMouse(index, reader) != me::hid::kHidOk || !reader)
         return result::kOk;
-    return Wrap<MeHidDevice>(std::move(reader), out);
+    return Wrap<MeMouse>(std::move(reader), out);
 }
 
 Result Factory::CreateKeyboard(RefPtr<Hid>& out, std::uint32_t index)
@@ -432,7 +491,7 @@ Result Factory::CreateTouchPanel(RefPtr<Hid>& out, std::uint32_t)
     return result::kOk;
 }
 
-Man::Man(Factory* factory) : m_factory(RefPtr<Factory>::Share(factory)) {}
+Man::Man(DeviceFactory* factory) : m_factory(RefPtr<DeviceFactory>::Share(factory)) {}
 
 Man::~Man() = default;
 

@@ -23,20 +23,36 @@ constexpr Result kHidBadArgument = 0xd000002;
 constexpr Result kHidOutOfMemory = 0xd000003;
 constexpr Result kHidNoFactory = 0xd000004;
 
+namespace impl
+{
+class DeviceFactory;
+}
+
+// A module describes the platform's devices and makes the device factory. The input seam asks it
+// for its source: the factory it made on its first call.
+class HidModule : public DeviceModule
+{
+public:
+    ~HidModule() override;
+    // A new factory with one reference for the caller; null when it cannot be made.
+    virtual impl::DeviceFactory* CreateFactory() = 0;
+    DeviceSource* GetDeviceSource() final;
+
+private:
+    impl::DeviceFactory* m_factory = nullptr; // one reference
+};
+
 // The platform's device module: starts the device system for the game window when it makes its
 // factory.
-class ModMeHid final : public DeviceModule
+class ModMeHid final : public HidModule
 {
 public:
     ModMeHid(void* window, bool xinputMode) : m_window(window), m_xinputMode(xinputMode) {}
-    ~ModMeHid() override;
-    // The factory, made on first use; null when it cannot be allocated.
-    DeviceSource* GetDeviceSource() override;
+    impl::DeviceFactory* CreateFactory() override;
 
 private:
     void* m_window;
     bool m_xinputMode;
-    DeviceSource* m_factory = nullptr; // one reference
 };
 
 // Installs the manager's creation and the device stop into the game side's input seam, keeping
@@ -48,7 +64,27 @@ std::uint32_t GetFrameworkFrame();
 
 namespace impl
 {
-class Factory final : public DeviceSource
+// Wraps the machine-level readers in framework devices.
+class DeviceFactory : public DeviceSource
+{
+public:
+    virtual void GetCounts(HidCounts& out) = 0;
+    virtual void FrameUpdate() = 0;
+    virtual Result CreatePad(RefPtr<Hid>& out, std::uint32_t index) = 0;
+    virtual Result CreateMouse(RefPtr<Hid>& out, std::uint32_t index) = 0;
+    virtual Result CreateKeyboard(RefPtr<Hid>& out, std::uint32_t index) = 0;
+    virtual Result CreateTouchPanel(RefPtr<Hid>& out, std::uint32_t index) = 0;
+    // Stops the devices and drops every reader; the factory answers as one without devices.
+    virtual void Shutdown() = 0;
+};
+
+// The framework's HID start: exactly one module (0xd000002 otherwise, or when it makes no
+// factory), whose factory becomes the process-wide one the manager is made over.
+Result SetModules(const DeviceModules& modules);
+// Stops the process-wide factory's devices and forgets it (and the manager made over it).
+void ReleaseFactory();
+
+class Factory final : public DeviceFactory
 {
 public:
     static constexpr std::uint32_t kTableSize = 260;
@@ -57,15 +93,14 @@ public:
     Factory(void* window, bool xinputMode, bool joysticksAllowed, bool runUpdater = true);
     ~Factory() override;
 
-    void GetCounts(HidCounts& out);
+    void GetCounts(HidCounts& out) override;
     // Device system frame, pad table refresh.
-    void FrameUpdate();
-    Result CreatePad(RefPtr<Hid>& out, std::uint32_t index);
-    Result CreateMouse(RefPtr<Hid>& out, std::uint32_t index);
-    Result CreateKeyboard(RefPtr<Hid>& out, std::uint32_t index);
-    Result CreateTouchPanel(RefPtr<Hid>& out, std::uint32_t index);
-    // Stops the device system and drops every reader; the factory answers as one without devices.
-    void Shutdown();
+    void FrameUpdate() override;
+    Result CreatePad(RefPtr<Hid>& out, std::uint32_t index) override;
+    Result CreateMouse(RefPtr<Hid>& out, std::uint32_t index) override;
+    Result CreateKeyboard(RefPtr<Hid>& out, std::uint32_t index) override;
+    Result CreateTouchPanel(RefPtr<Hid>& out, std::uint32_t index) override;
+    void Shutdown() override;
 
     bool IsRunning() const { return m_started; }
 
@@ -95,7 +130,7 @@ public:
 class Man final : public HidManImpl
 {
 public:
-    explicit Man(Factory* factory);
+    explicit Man(DeviceFactory* factory);
     ~Man() override;
 
     Result Initialize();
@@ -112,7 +147,7 @@ private:
 
     std::vector<RefPtr<Hid>> m_lists[4];
     HidCounts m_counts;
-    RefPtr<Factory> m_factory;
+    RefPtr<DeviceFactory> m_factory;
 };
 } // namespace impl
 } // namespace hid

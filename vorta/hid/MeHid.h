@@ -67,6 +67,16 @@ public:
 
 class Pad : public Hid
 {
+public:
+    // What the device layer knows of a DirectInput pad beyond its descriptor: vendor (low word) and
+    // product (high word), and the DirectInput axes it has (bit n = axis n: X Y Z Rx Ry Rz slider 0
+    // slider 1). False for pads without such a record.
+    virtual bool GetPadInfo(std::uint32_t& vendorProduct, std::uint8_t& axesPresent) const
+    {
+        (void)vendorProduct;
+        (void)axesPresent;
+        return false;
+    }
 };
 
 class Mouse : public Hid

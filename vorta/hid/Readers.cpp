@@ -42,6 +42,28 @@ bool InStickCentre(std::int32_t value)
 }
 } // namespace
 
+float NormaliseAxis(const std::int32_t (&axes)[8], std::uint32_t i, std::uint8_t present)
+{
+    const std::int32_t a = axes[i];
+    std::int32_t partner = -1;
+    if (i == 0 || i == 1)
+        partner = static_cast<std::int32_t>(1 - i);
+    else if (i == 2)
+        partner = 5;
+    else if (i == 5)
+        partner = 2;
+    if (partner >= 0)
+    {
+        const bool partnerCentred = (present >> partner & 1u) == 0 || InStickCentre(axes[partner]);
+        return InStickCentre(a) && partnerCentred ? 0.0f : static_cast<float>(a - 32768) / 32767.0f;
+    }
+    if (std::abs(a - 32768) < 8192)
+        return 0.0f;
+    if (a > 32768)
+        return static_cast<float>(a - 40960) / 24575.0f;
+    return static_cast<float>(a - 24576) / 24576.0f;
+}
+
 PadReader::PadReader(RefPtr<Device> device) : m_device(std::move(device))
 {
     std::memset(m_buttonMap, kAbsent, sizeof(m_buttonMap));
@@ -116,7 +138,9 @@ void PadReader::Update()
         if (m_buttonMap[i] != kAbsent && (record.buttons[m_buttonMap[i]] & 0x80) != 0)
             m_buttons |= 1u << i;
     }
-    auto value = [&](std::uint32_t i) { return record.axes[i]; };
+    std::int32_t axes[8];
+    for (std::uint32_t i = 0; i < 8; ++i)
+        axes[i] = record.axes[i];
     for (std::uint32_t i = 0; i < 8; ++i)
     {
         if (m_axisMap[i] == kAbsent)
@@ -124,28 +148,8 @@ void PadReader::Update()
             m_axes[i] = m_rawAxes[i] = 0.0f;
             continue;
         }
-        const std::int32_t a = value(i);
-        m_rawAxes[i] = static_cast<float>(a - 32768) / 32767.0f;
-        // X with Y, and Z with rotation Z, are sticks: the centre box is judged on the pair.
-        std::int32_t partner = -1;
-        if (i == 0 || i == 1)
-            partner = static_cast<std::int32_t>(1 - i);
-        else if (i == 2)
-            partner = 5;
-        else if (i == 5)
-            partner = 2;
-        if (partner >= 0)
-        {
-            const bool partnerCentred =
-                m_axisMap[partner] == kAbsent || InStickCentre(value(static_cast<std::uint32_t>(partner)));
-            m_axes[i] = InStickCentre(a) && partnerCentred ? 0.0f : m_rawAxes[i];
-        }
-        else if (std::abs(a - 32768) < 8192)
-            m_axes[i] = 0.0f;
-        else if (a > 32768)
-            m_axes[i] = static_cast<float>(a - 40960) / 24575.0f;
-        else
-            m_axes[i] = static_cast<float>(a - 24576) / 24576.0f;
+        m_rawAxes[i] = static_cast<float>(axes[i] - 32768) / 32767.0f;
+        m_axes[i] = NormaliseAxis(axes, i, m_device->axesPresent);
     }
     for (std::uint32_t i = 0; i < 4; ++i)
         m_directions[i] = m_povMap[i] == kAbsent ? kCentred : PovDirection(record.hats[m_povMap[i]]);

@@ -19,6 +19,11 @@ namespace impl
 {
 namespace di8
 {
+// One DirectInput axis (0..65535, centre 32768) in -1..1 after its dead zone. X with Y, and Z with
+// Rz, are sticks whose centre box (0x6000..0x9FFF) is judged on the pair; every other axis has a
+// band of 8192 around the centre. `present` (bit n = axis n) says which partners the pad has.
+float NormaliseAxis(const std::int32_t (&axes)[8], std::uint32_t i, std::uint8_t present);
+
 class PadReader final : public hid::Pad
 {
 public:
@@ -32,6 +37,14 @@ public:
     float GetAxisRaw(std::uint32_t i) const override { return i < 8 ? m_rawAxes[i] : 0.0f; }
     float GetDirection(std::uint32_t i) const override { return i < 4 ? m_directions[i] : kCentred; }
     float GetDeadZone(std::uint32_t) const override { return 0.25f; }
+    bool GetPadInfo(std::uint32_t& vendorProduct, std::uint8_t& axesPresent) const override
+    {
+        if (!m_device)
+            return false;
+        vendorProduct = m_device->vendorProduct;
+        axesPresent = m_device->axesPresent;
+        return true;
+    }
 
 private:
     void Reset();

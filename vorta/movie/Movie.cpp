@@ -1,5 +1,6 @@
 #include "vorta/movie/Movie.h"
 
+#include "vorta/system/base/CountedStart.h"
 #include "vorta/system/base/ServiceStart.h"
 #include "vorta/system/heap/Heap.h"
 
@@ -12,7 +13,7 @@ namespace movie
 {
 namespace
 {
-std::atomic<std::int32_t> g_startCount{0};
+CountedStart g_starts;
 RefPtr<impl::MovieModule> g_module;
 
 heap::HeapId HeapOf(void* userData)
@@ -23,32 +24,30 @@ heap::HeapId HeapOf(void* userData)
 
 Result Initialize(impl::MovieModule* module)
 {
-    if (g_startCount.fetch_add(1, std::memory_order_acq_rel) != 0)
-        return result::kAlreadyStarted;
-    const Result services = system::Initialize();
-    Result outcome = kResultInvalidArgument;
-    if (module != nullptr)
-    {
-        g_module = RefPtr<impl::MovieModule>::Share(module);
-        outcome = module->Start();
-        if (outcome == result::kAlreadyStarted)
-            outcome = result::kOk;
-    }
-    return result::StartSucceeded(services) ? outcome : services;
+    return g_starts.Start(
+        [module]
+        {
+            const Result services = system::Initialize();
+            Result outcome = kResultInvalidArgument;
+            if (module != nullptr)
+            {
+                g_module = RefPtr<impl::MovieModule>::Share(module);
+                outcome = module->Start();
+                if (outcome == result::kAlreadyStarted)
+                    outcome = result::kOk;
+            }
+            return result::StartSucceeded(services) ? outcome : services;
+        });
 }
 
 Result Finalize()
 {
-    std::int32_t count = g_startCount.load(std::memory_order_acquire);
-    do
-    {
-        if (count <= 0)
-            return result::kNotStarted;
-    } while (!g_startCount.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel));
-    if (count != 1)
-        return result::kOk;
-    g_module.Reset();
-    return system::Finalize();
+    return g_starts.End(
+        []
+        {
+            g_module.Reset();
+            return system::Finalize();
+        });
 }
 
 Result CallModule()
@@ -154,7 +153,7 @@ namespace impl
 {
 std::int32_t GetStartCount()
 {
-    return g_startCount.load(std::memory_order_acquire);
+    return g_starts.GetCount();
 }
 } // namespace impl
 } // namespace movie

@@ -15,7 +15,7 @@ std::atomic<FileFactory*> g_current{nullptr};
 std::atomic<VortaFileFactory*> g_ownedDefault{nullptr};
 
 // The strings callers pass are framework strings.
-const StringPoolGuard g_strings;
+const StringPoolGuard g_fileFactoryStrings;
 
 fileio::PathArg PathOf(const String& name)
 {

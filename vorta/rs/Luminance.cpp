@@ -16,7 +16,7 @@ namespace rs
 {
 namespace
 {
-const StringPoolGuard g_strings;
+const StringPoolGuard g_luminanceStrings;
 
 std::uint32_t Swap32(std::uint32_t v)
 {

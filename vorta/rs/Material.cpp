@@ -14,7 +14,7 @@ namespace rs
 {
 namespace
 {
-const StringPoolGuard g_strings;
+const StringPoolGuard g_materialStrings;
 
 bool IsMaterialSetRoot(const TiXmlElement* root)
 {

@@ -10,7 +10,7 @@ namespace rs
 {
 namespace
 {
-const StringPoolGuard g_strings;
+const StringPoolGuard g_pluginFileReaderStrings;
 std::atomic<PluginFileReader*> g_reader{nullptr};
 } // namespace
 

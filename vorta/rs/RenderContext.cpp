@@ -13,7 +13,7 @@ namespace rs
 {
 namespace
 {
-const StringPoolGuard g_strings;
+const StringPoolGuard g_renderContextStrings;
 constexpr std::string_view kBackupKey = "BACKUP";
 
 // Writes every value of a saved key into the values of the same name under the registry path, where

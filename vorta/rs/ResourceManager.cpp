@@ -26,7 +26,7 @@ namespace rs
 {
 namespace
 {
-const StringPoolGuard g_strings;
+const StringPoolGuard g_resourceManagerStrings;
 
 ResourceManager* g_manager = nullptr;
 thread_local bool t_isWorker = false;

@@ -50,7 +50,7 @@ struct Decoder
     bool created = false;
 };
 
-constexpr std::uint64_t kMaxPixels = 0x4000000;
+constexpr std::uint64_t kMaxJpgPixels = 0x4000000;
 
 std::int32_t Decode(Decoder& d, const void* data, std::uint64_t size, TextureSet* set, const TextureReader& reader)
 {
@@ -68,7 +68,7 @@ std::int32_t Decode(Decoder& d, const void* data, std::uint64_t size, TextureSet
     jpeg_mem_src(&d.info, static_cast<const unsigned char*>(data), static_cast<unsigned long>(size & 0xFFFFFFFFu));
     jpeg_read_header(&d.info, TRUE);
     if (!reader.IsSizeAllowed(d.info.image_width, d.info.image_height) ||
-        static_cast<std::uint64_t>(d.info.image_width) * d.info.image_height > kMaxPixels)
+        static_cast<std::uint64_t>(d.info.image_width) * d.info.image_height > kMaxJpgPixels)
         return kInvalidData;
     // Grey files decode as RGB; files the library cannot turn into RGB (CMYK) are refused.
     if (d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK)

@@ -88,7 +88,7 @@ void Release(ReadState& s)
 }
 
 // Colour images and pictures beyond this are not textures of this game.
-constexpr std::uint64_t kMaxPixels = 0x4000000;
+constexpr std::uint64_t kMaxPngPixels = 0x4000000;
 
 std::int32_t Decode(ReadState& s, ReadCursor& cursor, TextureSet* set, const TextureReader& reader)
 {
@@ -105,7 +105,7 @@ std::int32_t Decode(ReadState& s, ReadCursor& cursor, TextureSet* set, const Tex
     png_uint_32 width = 0, height = 0;
     int depth = 0, colour = 0, interlace = 0;
     png_get_IHDR(s.png, s.info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
-    if (!reader.IsSizeAllowed(width, height) || static_cast<std::uint64_t>(width) * height > kMaxPixels)
+    if (!reader.IsSizeAllowed(width, height) || static_cast<std::uint64_t>(width) * height > kMaxPngPixels)
         return kInvalidArgument;
     if (png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0)
         png_set_tRNS_to_alpha(s.png);
@@ -197,7 +197,7 @@ bool ReadIndexedFile(IndexedState& s, ReadCursor& cursor, bool rows)
     else
         png_read_info(s.png, s.info);
     return static_cast<std::uint64_t>(png_get_image_width(s.png, s.info)) * png_get_image_height(s.png, s.info) <=
-           kMaxPixels;
+           kMaxPngPixels;
 }
 
 void FillPalette(png_structp png, png_infop info, std::vector<std::uint32_t>& palette)

@@ -1,5 +1,6 @@
 #include "vorta/timetick/TimeTick.h"
 
+#include "vorta/system/base/CountedStart.h"
 #include "vorta/system/base/Time.h"
 
 #include <atomic>
@@ -11,7 +12,7 @@ namespace timetick
 {
 namespace
 {
-std::atomic<std::int32_t> g_starts{0};
+CountedStart g_starts;
 std::atomic<impl::TimerFactory*> g_factory{nullptr};
 
 bool IsLeapYear(std::uint32_t year)
@@ -89,30 +90,27 @@ std::uint64_t Factory::DateTimeToMicroseconds(const DateTime& record)
 
 Result Initialize(impl::FactoryProvider* provider)
 {
-    if (g_starts.fetch_add(1, std::memory_order_acq_rel) != 0)
-        return result::kAlreadyStarted;
-    time::InitializeBase();
-    impl::TimerFactory* factory = provider != nullptr ? provider->GetFactory() : nullptr;
-    if (factory == nullptr)
-        factory = impl::Factory::Get();
-    g_factory.store(factory, std::memory_order_release);
-    return result::kOk;
+    return g_starts.Start(
+        [provider]
+        {
+            time::InitializeBase();
+            impl::TimerFactory* factory = provider != nullptr ? provider->GetFactory() : nullptr;
+            if (factory == nullptr)
+                factory = impl::Factory::Get();
+            g_factory.store(factory, std::memory_order_release);
+            return result::kOk;
+        });
 }
 
 Result Finalize()
 {
-    std::int32_t count = g_starts.load(std::memory_order_acquire);
-    do
-    {
-        if (count == 0)
-            return result::kNotStarted;
-    } while (!g_starts.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel));
-    if (count == 1)
-    {
-        g_factory.store(nullptr, std::memory_order_release);
-        time::FinalizeBase();
-    }
-    return result::kOk;
+    return g_starts.End(
+        []
+        {
+            g_factory.store(nullptr, std::memory_order_release);
+            time::FinalizeBase();
+            return result::kOk;
+        });
 }
 
 impl::TimerFactory* GetFactory()

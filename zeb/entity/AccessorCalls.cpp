@@ -3,6 +3,8 @@
 #include "zeb/reflection/property/PropertyAccessor.h"
 #include "zeb/reflection/value/Value.h"
 
+#include <new>
+
 namespace zeb
 {
 namespace
@@ -18,6 +20,25 @@ PropertyAccessEvent MakeEvent(const PropertyAccessor& accessor, Entity& entity, 
     return event;
 }
 } // namespace
+
+PropertyAccessor::PropertyAccessor(EntityInfo* ownerClass, const char* scriptName,
+                                   PropertyEventHandler* eventHandler, std::int32_t offset)
+    : name(ConstString::Literal, scriptName != nullptr ? scriptName : ""), owner(ownerClass),
+      handler(eventHandler), handlerOffset(offset)
+{
+}
+
+PropertyAccessor::PropertyAccessor(EntityInfo* ownerClass, const std::string& scriptName,
+                                   PropertyEventHandler* eventHandler, std::int32_t offset)
+    : name(scriptName.c_str()), owner(ownerClass), handler(eventHandler), handlerOffset(offset)
+{
+}
+
+PropertyAccessor* PropertyAccessor::CloneWithOffset(EntityInfo* ownerClass, const std::string& scriptName,
+                                                    std::int32_t extraOffset) const
+{
+    return new (std::nothrow) PropertyAccessor(ownerClass, scriptName, handler, handlerOffset + extraOffset);
+}
 
 bool PropertyAccessor::CallGet(Entity& entity, Value& value) const
 {

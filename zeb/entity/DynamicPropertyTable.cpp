@@ -53,6 +53,15 @@ ErrorCode DynamicPropertyTable::AddProperty(std::uint32_t type, const String& na
         delete descriptor;
         return kErrorOutOfMemory;
     }
+    descriptor->SetOffset(static_cast<std::uint32_t>(offset));
+    // The descriptor goes in before the block changes hands, so a map that cannot grow leaves the
+    // table as it was.
+    if (!descriptors_.Insert(name, descriptor, true))
+    {
+        aligned_free(block);
+        delete descriptor;
+        return kErrorOutOfMemory;
+    }
     if (block_ != nullptr)
     {
         // Existing values move bytewise: the value types kept here hold no pointers into themselves.
@@ -61,13 +70,6 @@ ErrorCode DynamicPropertyTable::AddProperty(std::uint32_t type, const String& na
     }
     block_ = block;
     blockSize_ = static_cast<std::uint32_t>(offset + size);
-    descriptor->SetOffset(static_cast<std::uint32_t>(offset));
-    if (!descriptors_.Insert(name, descriptor, true))
-    {
-        // The map could not grow: the property is dropped, its block space stays unused.
-        delete descriptor;
-        return kErrorOutOfMemory;
-    }
     descriptor->Construct(block_);
     return kSuccess;
 }

@@ -27,6 +27,11 @@ public:
     ErrorCode AddProperty(std::uint32_t type, const String& name, std::uint32_t arraySize,
                           std::uint32_t container);
     PropertyInfo* Find(StringId name) const;
+    // Entries by slot in insertion order: the first slot (-1 when empty), the slot after one (-1 after
+    // the last), and the descriptor in a slot.
+    std::int32_t FirstIndex() const { return descriptors_.Head(); }
+    std::int32_t NextIndex(std::int32_t index) const { return (++descriptors_.At(index)).Index(); }
+    PropertyInfo* DescriptorAt(std::int32_t index) const { return descriptors_.At(index).Value(); }
 
     std::uint32_t GetCount() const { return descriptors_.Size(); }
     std::uint32_t GetBlockSize() const { return blockSize_; }

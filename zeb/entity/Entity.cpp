@@ -523,6 +523,46 @@ PropertyInfo* Entity::FindDynamicProperty(std::uint64_t nameHash) const
     return m_dynamicProperties != nullptr ? m_dynamicProperties->Find(StringId(nameHash)) : nullptr;
 }
 
+PropertyInfo* DynamicPropertyIterator::operator*() const
+{
+    return m_table != nullptr && m_index >= 0 ? m_table->DescriptorAt(m_index) : nullptr;
+}
+
+DynamicPropertyIterator& DynamicPropertyIterator::operator++()
+{
+    if (m_table != nullptr && m_index >= 0)
+        m_index = m_table->NextIndex(m_index);
+    return *this;
+}
+
+DynamicPropertyIterator Entity::BeginDynamicProperties() const
+{
+    return {m_dynamicProperties, m_dynamicProperties != nullptr ? m_dynamicProperties->FirstIndex() : -1};
+}
+
+DynamicPropertyIterator Entity::EndDynamicProperties() const
+{
+    return {m_dynamicProperties, -1};
+}
+
+bool Entity::HasPropertyMapKey(const PropertyInfo& property, const String& key) const
+{
+    if (property.GetContainer() != PropertyInfo::kStringMap)
+        return false;
+    const char* base = StorageBaseOf(property);
+    if (base == nullptr)
+        return false;
+    bool found = false;
+    impl::VisitValueType(property.GetType(),
+                         [&](auto* tag)
+                         {
+                             using T = std::remove_pointer_t<decltype(tag)>;
+                             const auto* map = reinterpret_cast<const StringMap<T>*>(base + property.GetOffset());
+                             found = !map->Find(key).IsEnd();
+                         });
+    return found;
+}
+
 ErrorCode Entity::AddDynamicProperty(std::uint32_t type, const String& name, std::uint32_t arraySize,
                                      std::uint32_t container)
 {
@@ -561,52 +601,75 @@ const char* Entity::StorageBaseOf(const PropertyInfo& property) const
     return nullptr;
 }
 
+namespace
+{
+// The element at the index of a StaticArray or DynamicArray whose storage is at base + offset; the
+// default value of the type for a missing base, another container kind or an index out of range.
+Value ReadStoredElement(const char* base, const PropertyInfo& property, std::uint32_t index)
+{
+    if (base != nullptr)
+    {
+        const char* storage = base + property.GetOffset();
+        Value result;
+        bool read = false;
+        impl::VisitValueType(property.GetType(),
+                             [&](auto* tag)
+                             {
+                                 using T = std::remove_pointer_t<decltype(tag)>;
+                                 if (property.GetContainer() == PropertyInfo::kStaticArray)
+                                 {
+                                     if (index < property.GetArraySize())
+                                     {
+                                         result = Value(reinterpret_cast<const T*>(storage)[index]);
+                                         read = true;
+                                     }
+                                 }
+                                 else if (property.GetContainer() == PropertyInfo::kDynamicArray)
+                                 {
+                                     const auto& array = *reinterpret_cast<const Array<T>*>(storage);
+                                     if (index < array.Size())
+                                     {
+                                         result = Value(array[index]);
+                                         read = true;
+                                     }
+                                 }
+                             });
+        if (read)
+        {
+            return result;
+        }
+    }
+    return DefaultValueOf(property);
+}
+} // namespace
+
 Value Entity::GetPropertyValue(const PropertyInfo& property, std::uint32_t index)
 {
     // A dynamic property never shares a declared one's name or descriptor, so asking the class first
     // answers the same and spares declared reads the dynamic table's lookup.
     if (IsDeclaredProperty(property))
     {
-        Value value{std::int32_t{0}};
         const bool handlerOnly = (property.GetFlags() & PropertyInfo::kFlagAccessorOnly) != 0;
-        if (ReadElementCheck(property, index, value) || handlerOnly)
+        const PropertyAccessor* accessor = property.GetAccessor();
+        // Only a handler or an unreadable accessor can answer instead of the storage.
+        if (handlerOnly ||
+            (accessor != nullptr && (!accessor->IsReadable() || accessor->handler != nullptr)))
         {
-            return value;
+            Value value{std::int32_t{0}};
+            if (ReadElementCheck(property, index, value) || handlerOnly)
+            {
+                return value;
+            }
         }
+        const bool hasMember = property.GetStorage() == PropertyInfo::kInstance && !handlerOnly;
+        return ReadStoredElement(hasMember ? reinterpret_cast<const char*>(this) : nullptr, property, index);
     }
     return ReadPropertyElement(property, index);
 }
 
 Value Entity::ReadPropertyElement(const PropertyInfo& property, std::uint32_t index) const
 {
-    Value result = DefaultValueOf(property);
-    const char* base = StorageBaseOf(property);
-    if (base == nullptr)
-    {
-        return result;
-    }
-    const char* storage = base + property.GetOffset();
-    impl::VisitValueType(property.GetType(),
-                         [&](auto* tag)
-                         {
-                             using T = std::remove_pointer_t<decltype(tag)>;
-                             if (property.GetContainer() == PropertyInfo::kStaticArray)
-                             {
-                                 if (index < property.GetArraySize())
-                                 {
-                                     result = Value(reinterpret_cast<const T*>(storage)[index]);
-                                 }
-                             }
-                             else if (property.GetContainer() == PropertyInfo::kDynamicArray)
-                             {
-                                 const auto& array = *reinterpret_cast<const Array<T>*>(storage);
-                                 if (index < array.Size())
-                                 {
-                                     result = Value(array[index]);
-                                 }
-                             }
-                         });
-    return result;
+    return ReadStoredElement(StorageBaseOf(property), property, index);
 }
 
 Value Entity::GetListElementValue(const PropertyInfo& property, std::uint32_t position) const

@@ -185,6 +185,29 @@ private:
     SharedPtr<impl::HandlerT<Entity>> m_handler;
 };
 
+// Walks one entity's dynamic properties in the order they were added. Two iterators are equal when
+// they walk the same table and stand at the same entry; the end stands at -1.
+class DynamicPropertyIterator
+{
+public:
+    DynamicPropertyIterator(const DynamicPropertyTable* table, std::int32_t index) : m_table(table), m_index(index)
+    {
+    }
+    // The descriptor of the current entry.
+    PropertyInfo* operator*() const;
+    DynamicPropertyIterator& operator++();
+    bool operator==(const DynamicPropertyIterator& other) const
+    {
+        return m_table == other.m_table && m_index == other.m_index;
+    }
+    bool operator!=(const DynamicPropertyIterator& other) const { return !(*this == other); }
+    std::int32_t GetIndex() const { return m_index; }
+
+private:
+    const DynamicPropertyTable* m_table;
+    std::int32_t m_index;
+};
+
 // Instances are allocated with 16-byte alignment through the entity allocator (EntityMemory.h) and
 // freed through it by the deleting destructor.
 class Entity : public BlockHeapAllocatable<16>
@@ -248,6 +271,12 @@ public:
     bool IsOwnDynamicProperty(const PropertyInfo* property) const;
     PropertyInfo* FindDynamicProperty(std::uint64_t nameHash) const;
     DynamicPropertyTable* GetDynamicProperties() const { return m_dynamicProperties; }
+    // The entity's dynamic properties in insertion order (begin equals end without a table).
+    DynamicPropertyIterator BeginDynamicProperties() const;
+    DynamicPropertyIterator EndDynamicProperties() const;
+    // Whether the property is a StringMap the entity has (declared or one of its own dynamic
+    // properties) and its map holds the key.
+    bool HasPropertyMapKey(const PropertyInfo& property, const String& key) const;
 
     // Adds a property to this entity alone. 0x84e89003 when a dynamic property of that name exists,
     // the class declares one, or the class has a script property of that name with an accessor.

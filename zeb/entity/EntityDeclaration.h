@@ -65,8 +65,8 @@ struct EntityClassDeclarations
     EnumDescriptor enums[kMaxEnums];
 };
 
-// Adds a property declaration at `index` (its order index). Always true, so that a static can keep
-// the result.
+// Adds a property declaration at `index` (its order index, 0 to 1,023; a larger index is traced and
+// ignored). Always true, so that a static can keep the result.
 bool DeclareProperty(EntityInfo& info, bool embedded, std::uint32_t index, const char* name,
                      std::uint32_t offset, std::uint32_t arraySize, std::uint32_t type, std::uint32_t storage,
                      EntityInfo* target, std::uint32_t container, const char* scriptName, const char* access,

@@ -2,6 +2,7 @@
 
 #include "zeb/entity/EntityDeclaration.h"
 #include "zeb/entity/EntityErrors.h"
+#include "zeb/kernel/module/DebugTrace.h"
 #include "zeb/reflection/property/EnumInfo.h"
 #include "zeb/reflection/property/PropertyAccessor.h"
 #include "zeb/reflection/property/PropertyInfoFactory.h"
@@ -426,15 +427,12 @@ EntityInfo& EntityInfo::AddHandlerOnlyProperty(PropertyInfo* descriptor)
 void EntityInfo::AddAccessor(PropertyInfo* descriptor, const ConstString& scriptName, std::int32_t readMode,
                              std::int32_t writeMode, PropertyEventHandler* handler)
 {
-    auto* accessor = new (std::nothrow) PropertyAccessor;
+    auto* accessor = new (std::nothrow) PropertyAccessor(this, std::string(), handler, 0);
     if (accessor == nullptr)
     {
         return;
     }
     accessor->name = scriptName;
-    accessor->owner = this;
-    accessor->handler = handler;
-    accessor->handlerOffset = 0;
     accessor->flags = AccessFlagsOf(readMode, writeMode);
     scriptProperties_.Insert(scriptName, descriptor);
     descriptor->AttachAccessor(accessor);
@@ -517,15 +515,12 @@ void EntityInfo::AddStructAccessors(const EntityInfo& structClass, const char* p
             {
                 continue;
             }
-            auto* accessor = new (std::nothrow) PropertyAccessor;
+            PropertyAccessor* accessor = memberAccessor->CloneWithOffset(
+                this, Compose(scriptPrefix, memberAccessor->name.CStr()), static_cast<std::int32_t>(offset));
             if (accessor == nullptr)
             {
                 continue;
             }
-            accessor->name = ConstString(Compose(scriptPrefix, memberAccessor->name.CStr()).c_str());
-            accessor->owner = this;
-            accessor->handler = memberAccessor->handler;
-            accessor->handlerOffset = memberAccessor->handlerOffset + static_cast<std::int32_t>(offset);
             accessor->flags = (memberFlags & ~PropertyAccessor::kAccessMask) |
                               (readable ? PropertyAccessor::kReadable : 0u) |
                               (writable ? PropertyAccessor::kWritable : 0u) |
@@ -777,8 +772,14 @@ bool DeclareProperty(EntityInfo& info, bool embedded, std::uint32_t index, const
                      const char* enumName, std::uint32_t pointerKind, PropertyEventHandler* handler,
                      bool handlerOnly)
 {
+    // The order index is 10 bits wide: a larger index would take another property's place.
+    if (index > PropertyDescriptor::kOrderMask)
+    {
+        DebugTrace("property \"%s\" declared at index %u, beyond the last order index %u: ignored\n",
+                   name != nullptr ? name : "", index, PropertyDescriptor::kOrderMask);
+        return true;
+    }
     EntityClassDeclarations& declarations = info.GetDeclarations();
-    index &= 0x7FFFFFF;
     if (declarations.properties.size() <= index)
     {
         declarations.properties.resize(index + 1);

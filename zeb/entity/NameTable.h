@@ -4,8 +4,8 @@
 // the enumeration registry are name tables. The first entry of a name wins.
 #include "zeb/reflection/string/ConstString.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 namespace zeb
@@ -26,11 +26,17 @@ public:
     // Appends the entry; false (nothing added) when the table already holds the name's hash.
     bool Insert(const ConstString& name, const V& value)
     {
-        if (!index_.emplace(name.GetHash(), static_cast<std::uint32_t>(entries_.size())).second)
+        const std::uint64_t hash = name.GetHash();
+        if (Find(hash) != kNone)
         {
             return false;
         }
+        if ((entries_.size() + 1) * 2 > slots_.size())
+        {
+            Rehash(slots_.empty() ? kFirstSlotCount : slots_.size() * 2);
+        }
         entries_.push_back(Entry{name, value});
+        Place(hash, static_cast<std::uint32_t>(entries_.size() - 1));
         return true;
     }
 
@@ -49,8 +55,23 @@ public:
     // Position of the entry whose name hashes to `hash` (all 64 bits compared), or kNone.
     std::int32_t Find(std::uint64_t hash) const
     {
-        const auto it = index_.find(hash);
-        return it == index_.end() ? kNone : static_cast<std::int32_t>(it->second);
+        if (slots_.empty())
+        {
+            return kNone;
+        }
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = SlotOf(hash, mask);; i = (i + 1) & mask)
+        {
+            const Slot& slot = slots_[i];
+            if (slot.position == kEmptySlot)
+            {
+                return kNone;
+            }
+            if (slot.hash == hash)
+            {
+                return static_cast<std::int32_t>(slot.position);
+            }
+        }
     }
 
     // The value under the hash, or null.
@@ -74,7 +95,7 @@ public:
     void Clear()
     {
         entries_.clear();
-        index_.clear();
+        slots_.clear();
     }
 
     auto begin() { return entries_.begin(); }
@@ -83,7 +104,42 @@ public:
     auto end() const { return entries_.end(); }
 
 private:
+    // The index: an open-addressed table of (hash, position), at most half full, so a lookup reads
+    // one or two neighbouring slots and no tree.
+    struct Slot
+    {
+        std::uint64_t hash;
+        std::uint32_t position;
+    };
+    static constexpr std::uint32_t kEmptySlot = 0xFFFFFFFFu;
+    static constexpr std::size_t kFirstSlotCount = 16;
+
+    static std::size_t SlotOf(std::uint64_t hash, std::size_t mask)
+    {
+        return static_cast<std::size_t>(hash ^ (hash >> 29)) & mask;
+    }
+
+    void Place(std::uint64_t hash, std::uint32_t position)
+    {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = SlotOf(hash, mask);
+        while (slots_[i].position != kEmptySlot)
+        {
+            i = (i + 1) & mask;
+        }
+        slots_[i] = Slot{hash, position};
+    }
+
+    void Rehash(std::size_t count)
+    {
+        slots_.assign(count, Slot{0, kEmptySlot});
+        for (std::uint32_t position = 0; position < entries_.size(); ++position)
+        {
+            Place(entries_[position].name.GetHash(), position);
+        }
+    }
+
     std::vector<Entry> entries_;
-    std::map<std::uint64_t, std::uint32_t> index_;
+    std::vector<Slot> slots_;
 };
 } // namespace zeb

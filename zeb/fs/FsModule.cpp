@@ -75,8 +75,11 @@ void FsModule::End()
     StopPathMapper();
     Tell("asset configuration");
     StopAssetConfiguration();
-    // The path dictionary stays: engine paths in static storage keep their entries until exit.
     Tell("system directories");
     DestroySystemDirectories();
+    // Engine paths still held (static storage, values kept across a restart) keep their entries;
+    // the dictionary's maps go once nothing holds one.
+    Tell("path dictionary");
+    SharedPathPool::GetInstance().Shutdown();
 }
 } // namespace zeb::fs

@@ -1,6 +1,7 @@
 #include "zeb/input/HidListener.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <new>
@@ -381,6 +382,11 @@ void ClearKeyboardQueue()
     ++queue.batch;
 }
 
+KeyboardListener::KeyboardListener()
+{
+    std::memset(m_keyTable, kNoKey, sizeof(m_keyTable));
+}
+
 KeyboardListener::~KeyboardListener()
 {
     HidDefaultListeners<KeyboardListener>::Get().Forget(this);
@@ -565,14 +571,22 @@ void MouseListener::Update()
 
 namespace
 {
+// False when the listener cannot be made or registered. A default the index already has (made by an
+// earlier start, or by hand) is kept.
 template <class T> bool CreateOne(std::uint32_t index)
 {
+    HidDefaultListeners<T>& defaults = HidDefaultListeners<T>::Get();
+    if (defaults.GetDefault(index) != nullptr)
+        return true;
     T* listener = new (std::nothrow) T();
     if (listener == nullptr)
         return false;
     listener->Attach(index);
-    if (!HidDefaultListeners<T>::Get().Add(listener))
+    if (!defaults.Add(listener))
+    {
         delete listener;
+        return false;
+    }
     return true;
 }
 } // namespace
@@ -582,10 +596,11 @@ bool CreatePadListeners(const hid::RawInputSettings& configuration)
     HidDefaultListeners<PadListener>& pads = HidDefaultListeners<PadListener>::Get();
     const std::uint32_t count = std::min(configuration.padCount, HidListeners::kListenerCount);
     pads.GetListeners().SetCapacity(count);
+    bool made = true;
     for (std::uint32_t i = 0; i < count; ++i)
-        CreateOne<PadListener>(i);
+        made = CreateOne<PadListener>(i) && made;
     HidListeners::CreatePadRings(count);
-    return true;
+    return made;
 }
 
 bool CreateKeyboardListener(const hid::RawInputSettings& configuration)

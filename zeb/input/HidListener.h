@@ -173,7 +173,7 @@ public:
     static constexpr std::uint32_t kTextCapacity = 128;
     static constexpr std::uint32_t kTabWidth = 8;
 
-    KeyboardListener() = default;
+    KeyboardListener();
     ~KeyboardListener() override;
     void Update() override;
 
@@ -188,6 +188,16 @@ public:
     void ClearText();
     std::uint32_t GetUpdateCount() const { return m_updates; }
 
+    static constexpr std::uint32_t kKeySetSize = 255;
+    static constexpr std::uint32_t kKeyTableSize = 128;
+    static constexpr std::uint8_t kNoKey = 255;
+    // A set of 255 key bits and a table of 128 key bytes (each kNoKey until set) that the listener
+    // carries for its users; its own updates neither read nor change them.
+    std::bitset<kKeySetSize>& KeySet() { return m_keySet; }
+    const std::bitset<kKeySetSize>& KeySet() const { return m_keySet; }
+    std::uint8_t* KeyTable() { return m_keyTable; }
+    const std::uint8_t* KeyTable() const { return m_keyTable; }
+
 private:
     void AppendCharacter(std::int32_t character);
     void Apply(const KeyboardEvent& event, bool first);
@@ -195,6 +205,8 @@ private:
     SpinLock m_lock;
     std::bitset<hid::kEngineKeyCount> m_held, m_previous, m_pressed, m_released, m_held2;
     std::bitset<128> m_charPressed, m_charReleased;
+    std::bitset<kKeySetSize> m_keySet;
+    std::uint8_t m_keyTable[kKeyTableSize];
     std::deque<char> m_text;
     std::uint32_t m_updates = 0;
     std::uint64_t m_batchRead = 0; // the queue batch this listener has read

@@ -25,6 +25,7 @@ enum ErrorCode : std::uint32_t
     kTaskNull = 0x95392801,
     kTaskAlreadyQueued = 0x95392802,
     kTaskNotIdle = 0x95392803,
+    kTaskOutOfMemory = 0x95392804, // the queue could not grow to take the task
 
     kTextInvalidParameter = 0x88d10c01,
     kTextInvalidFlags = 0x88d10c02,

@@ -59,6 +59,10 @@ float WrapHeading(float degrees);
 struct Angle
 {
     float degrees = 0.0f;
+    // This heading plus the given one, wrapped once; the heading divided by a number (half a
+    // sector's width).
+    float AddAngle(float heading) const { return WrapHeading(degrees + heading); }
+    float DividedBy(float divisor) const { return degrees / divisor; }
 
     void Set(float value) { degrees = WrapHeading(value); }
     void Add(float value) { Set(degrees + value); }

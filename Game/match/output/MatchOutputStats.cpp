@@ -215,6 +215,23 @@ std::uint32_t StatsMatchInfo::GetCurrentPeriod() const
     return 5;
 }
 
+std::uint32_t StatsMatchInfo::GetGoals(std::uint32_t side, std::uint32_t period) const
+{
+    if (side > 1)
+        return 0;
+    std::uint32_t goalsInPeriod = 0;
+    const std::uint32_t count = goalCount < kGoalCapacity ? goalCount : kGoalCapacity;
+    for (std::uint32_t g = 0; g < count; ++g)
+    {
+        const GoalRecord& goal = goals[g];
+        if (goal.side != static_cast<std::int32_t>(side))
+            continue;
+        if (period < 5 ? goal.period == static_cast<std::int32_t>(period) : goal.period >= 0 && goal.period <= 3)
+            ++goalsInPeriod;
+    }
+    return goalsInPeriod < 255 ? goalsInPeriod : 255u;
+}
+
 bool MatchOutputStats::Create()
 {
     if (g_instance.load(std::memory_order_acquire) != nullptr)

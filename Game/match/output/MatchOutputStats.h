@@ -155,6 +155,9 @@ public:
     // 5 when none.
     void MarkPeriod(std::uint32_t period);
     std::uint32_t GetCurrentPeriod() const;
+    // A side's goals in a period 0..4 (5: periods 0 to 3) counted from the goal list, at most
+    // 255; 0 for a side other than 0 or 1.
+    std::uint32_t GetGoals(std::uint32_t side, std::uint32_t period) const;
 
     TeamResultData teams[2];
     StatsUserInfo users[24];

@@ -2,7 +2,7 @@
 
 #include "Game/match/registry/BlockReads.h"
 #include "Game/seam/GameServices.h"
-#include "Game/seam/OnlineMatch.h"
+#include "Game/match/registry/OnlineInterface.h"
 #include "Game/seam/TeamAI.h"
 
 #include <cmath>
@@ -334,12 +334,13 @@ bool IsOnlineLocalCharacter(const CharacterEntry (&table)[kCharacterEntries], st
 {
     if (player > 21)
         return false;
-    if (IsOnlineMatchRunning())
+    registry::online::Interface* online = registry::online::GetInterface();
+    if (online->IsOnlineMatch())
     {
         const std::uint32_t entry = FindCharacterEntry(table, player);
         if (entry >= kCharacterEntries || table[entry].inUse == 0)
             return false;
-        return table[entry].owner == (GetOnlineLocalOwner() & 0xFFu);
+        return table[entry].owner == (online->GetLocalSide() & 0xFFu);
     }
     return FindCharacterEntry(table, player) < kCharacterEntries;
 }

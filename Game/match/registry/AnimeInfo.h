@@ -31,6 +31,8 @@ struct AnimeInfo
     float positionX = 0.0f;
     float positionZ = 0.0f;
     float heading = 0.0f;
+    // The state of a contest for the ball (1, 2 or 3) as the animation player sets it; 0 none.
+    std::uint8_t contestState = 0;
 
     bool IsForced() const { return (stateFlags & 1u) != 0; }
 };

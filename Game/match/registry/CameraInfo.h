@@ -3,13 +3,23 @@
 // Key "CAMERA", category "INFO", Pointer block.
 #include "Game/match/registry/RefBase.h"
 
+#include <cstdint>
+
 namespace match
 {
 namespace registry
 {
+// {1.0, four zeros}: a scale and four values of the cameras.
+struct ScaleRecord
+{
+    float scale = 1.0f;
+    float values[4] = {};
+};
+
 struct CameraInfo
 {
-    // Its fields are laid out with the accessors that read and write them.
+    std::int32_t words[2] = {};
+    ScaleRecord records[4];
 };
 
 class CameraInfoRef : public ReferencePointer<CameraInfo>

@@ -30,12 +30,43 @@ struct CursorInfo
 
     // The user's cursor settings; the first byte is the switch mode 0..3 (the lower, the more
     // automatic switching the seat accepts).
+    // The guarded setters store only values within a rule's valid range (rule 11 takes any).
     struct Settings
     {
-        std::uint8_t rules[12] = {0, 0, 2, 0, 0, 1, 1, 1, 1, 0, 0, 0};
+        static constexpr std::uint32_t kRules = 12;
+        std::uint8_t rules[kRules] = {0, 0, 2, 0, 0, 1, 1, 1, 1, 0, 0, 0};
 
         std::uint8_t SwitchMode() const { return rules[0]; }
         void Reset() { *this = Settings(); }
+        void ResetRules() { Reset(); }
+        static bool IsValid(std::uint32_t rule, std::uint8_t value);
+        bool SetRule(std::uint32_t rule, std::uint8_t value);
+        std::uint8_t GetRule(std::uint32_t rule) const { return rule < kRules ? rules[rule] : 0; }
+        // Every rule whose source value is valid; rule 11 always.
+        void CopyRules(const Settings& source);
+        bool SetRule0(std::uint8_t v) { return SetRule(0, v); }
+        bool SetRule1(std::uint8_t v) { return SetRule(1, v); }
+        bool SetRule2(std::uint8_t v) { return SetRule(2, v); }
+        bool SetRule3(std::uint8_t v) { return SetRule(3, v); }
+        bool SetRule4(std::uint8_t v) { return SetRule(4, v); }
+        bool SetRule5(std::uint8_t v) { return SetRule(5, v); }
+        bool SetRule6(std::uint8_t v) { return SetRule(6, v); }
+        bool SetRule7(std::uint8_t v) { return SetRule(7, v); }
+        bool SetRule8(std::uint8_t v) { return SetRule(8, v); }
+        bool SetRule9(std::uint8_t v) { return SetRule(9, v); }
+        bool SetRule10(std::uint8_t v) { return SetRule(10, v); }
+        bool SetRule11(std::uint8_t v) { return SetRule(11, v); }
+        std::uint8_t GetRule1() const { return rules[1]; }
+        std::uint8_t GetRule2() const { return rules[2]; }
+        std::uint8_t GetRule3() const { return rules[3]; }
+        std::uint8_t GetRule4() const { return rules[4]; }
+        std::uint8_t GetRule5() const { return rules[5]; }
+        std::uint8_t GetRule6() const { return rules[6]; }
+        std::uint8_t GetRule7() const { return rules[7]; }
+        std::uint8_t GetRule8() const { return rules[8]; }
+        std::uint8_t GetRule9() const { return rules[9]; }
+        std::uint8_t GetRule10() const { return rules[10]; }
+        std::uint8_t GetRule11() const { return rules[11]; }
     };
 
     struct Cursor

@@ -1,5 +1,6 @@
 #include "Game/match/registry/FieldInfo.h"
 
+#include "Game/match/registry/RefTable.h"
 #include "Game/seam/TeamAI.h"
 
 #include <cmath>
@@ -185,6 +186,20 @@ std::int32_t FieldInfo::ThirdOf(const PitchDimensions& d, float direction, float
     if (std::fabs(x) <= L - 2.0f * L / 3.0f)
         return 1;
     return x * direction > 0.0f ? 0 : 2;
+}
+} // namespace registry
+} // namespace match
+
+namespace match
+{
+namespace registry
+{
+std::int32_t DetailedZoneOfContext(const ai::Context& context, const math::Vector3&, float direction, float x, float z,
+                                   bool flag)
+{
+    RefTable* table = RefTable::GetInstance();
+    const FieldInfo* field = table != nullptr ? table->field.Get() : nullptr;
+    return field != nullptr ? FieldInfo::DetailedZone(field->dimensions, context, direction, x, z, flag) : 0;
 }
 } // namespace registry
 } // namespace match

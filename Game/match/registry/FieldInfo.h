@@ -82,6 +82,11 @@ struct FieldInfo
     PitchDimensions dimensions;
 };
 
+// FieldInfo::DetailedZone with the FIELD block of the reference table and the context's analysis;
+// zone 0 without the block. The point is not read.
+std::int32_t DetailedZoneOfContext(const ai::Context& context, const math::Vector3& point, float direction, float x,
+                                   float z, bool flag);
+
 class FieldInfoRef : public ReferencePointer<FieldInfo>
 {
 public:

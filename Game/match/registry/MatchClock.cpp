@@ -40,6 +40,16 @@ std::uint32_t SecondsToFrames(float seconds)
     return frames > 0.0f ? static_cast<std::uint32_t>(frames) : 0u;
 }
 
+std::uint32_t TicksFor5Seconds()
+{
+    return 5 * GetLogicFrameRate();
+}
+
+std::uint32_t TicksFor15Seconds()
+{
+    return 15 * GetLogicFrameRate();
+}
+
 const float kStartupMoveProjection = 0.6944444f / GetFramesPerSecond();
 
 const ClockDisplay kNoClock{};

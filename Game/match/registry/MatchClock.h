@@ -20,6 +20,9 @@ std::uint32_t GetLogicFrameRate();
 float GetFramesPerSecond();
 // Frames for s seconds: rate × s + 0.5, truncated.
 std::uint32_t SecondsToFrames(float seconds);
+// 5 and 15 seconds of logic ticks at the current rate.
+std::uint32_t TicksFor5Seconds();
+std::uint32_t TicksFor15Seconds();
 
 // 25/36 divided by the frame rate at start-up (0.014467592 at 48): the scale by which movement
 // code projects a player's per-frame movement a number of frames ahead. It does not follow later

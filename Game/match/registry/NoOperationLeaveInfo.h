@@ -3,13 +3,18 @@
 // Key "NO_OPERATION_LEAVE", category "WORK", Copy block.
 #include "Game/match/registry/RefBase.h"
 
+#include <cstdint>
+
 namespace match
 {
 namespace registry
 {
 struct NoOperationLeaveInfo
 {
-    // Its fields are laid out with the accessors that read and write them.
+    // Eleven words; the fourth is a limit in milliseconds.
+    std::int32_t words[11] = {0, 0, 0, 60000, 0, 0, 0, 0, 0, 0, 0};
+
+    void Reset() { *this = NoOperationLeaveInfo(); }
 };
 
 class NoOperationLeaveInfoRef : public ReferenceCopy<NoOperationLeaveInfo>

@@ -1,5 +1,6 @@
 #include "Game/match/registry/OrderInfo.h"
 
+#include "Game/match/registry/BlockReads.h"
 #include "Game/match/registry/RefTable.h"
 
 namespace match
@@ -9,12 +10,6 @@ namespace registry
 namespace
 {
 const PlayerRef kEmptyRef{};
-
-const OrderInfo* ReadOrder(std::uint32_t side)
-{
-    const RefTable* table = RefTable::GetInstance();
-    return table != nullptr && side < 2 ? table->GetOrderInfo(side) : nullptr;
-}
 } // namespace
 
 OrderInfo::OrderInfo()

@@ -13,6 +13,14 @@ struct PlayData
 {
     static constexpr std::uint32_t kWordCount = 914;
     std::uint32_t words[kWordCount] = {};
+
+    // Ignored for an index of 914 or more.
+    void SetPlayWord(std::uint32_t index, std::uint32_t value)
+    {
+        if (index < kWordCount)
+            words[index] = value;
+    }
+    void ResetPlayData() { *this = PlayData(); }
 };
 
 class PlayDataRef : public ReferenceCopy<PlayData>

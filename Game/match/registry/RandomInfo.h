@@ -20,6 +20,8 @@ struct RandomInfo
     };
     Draw current;
     Draw setup;
+
+    void Reset() { *this = RandomInfo(); }
 };
 
 class RandomInfoRef : public ReferenceCopy<RandomInfo>

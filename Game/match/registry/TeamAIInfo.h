@@ -75,7 +75,9 @@ struct TeamAIInfo
         std::uint32_t counts[2] = {10, 11};
         std::int32_t kinds[11] = {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
         math::Vector3 points[2][11];
-        // Position groups 0..9 (0 the goalkeeper), the groups of the line-up's aptitudes.
+        // Position groups 0..9 (0 the goalkeeper): as the line-up set them, and as position swaps
+        // exchange them.
+        std::uint32_t initialPositionGroups[11] = {};
         std::uint32_t positionGroups[11] = {};
         std::uint8_t snapshotFlags[11] = {};
         math::Vector3 snapshotPoints[11];
@@ -133,7 +135,26 @@ struct TeamAIInfo
     // 0 while the lowest-level flag is set.
     std::int32_t GetMatchLevel() const { return lowestLevelFlag != 0 ? 0 : matchLevel; }
 
-    // The analysis.
+    // The analysis. Slots 0..10; the setters ignore others, the getter reads slot 0 for them.
+    void SetInitialPositionGroup(std::uint32_t slot, std::uint32_t group)
+    {
+        if (slot < 11)
+            analysis.initialPositionGroups[slot] = group;
+    }
+    void SetPositionGroup(std::uint32_t slot, std::uint32_t group)
+    {
+        if (slot < 11)
+            analysis.positionGroups[slot] = group;
+    }
+    std::uint32_t GetInitialPositionGroup(std::uint32_t slot) const
+    {
+        return analysis.initialPositionGroups[slot < 11 ? slot : 0];
+    }
+    void ClearSnapshotFlags()
+    {
+        for (std::uint8_t& flag : analysis.snapshotFlags)
+            flag = 0;
+    }
     void SetSlotSnapshot(std::uint32_t slot, const math::Vector3& point, const MoveRoute& route, bool copyRoute);
     void RestoreSlotSituation(std::uint32_t slot, bool flag);
     void StartPositionSwap(float time, std::uint32_t slotA, std::uint32_t slotB, bool swapGroups);
@@ -254,4 +275,18 @@ public:
     const char* GetCategory() const override { return InfoCategory(); }
 };
 } // namespace registry
+
+namespace ai
+{
+// The slot's position group (0 the goalkeeper); slot 0's above 10.
+inline std::uint32_t GetElevenSlotEntry(const registry::TeamAIInfo& team, std::uint32_t slot)
+{
+    return team.analysis.positionGroups[slot < 11 ? slot : 0];
+}
+// The value of slot 0..10 of an 11-slot table; 255 from slot 11 on.
+inline std::uint32_t GetSlotValue(const std::uint32_t (&table)[11], std::uint32_t slot)
+{
+    return slot < 11 ? table[slot] : 255;
+}
+} // namespace ai
 } // namespace match

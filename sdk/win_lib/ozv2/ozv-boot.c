@@ -288,7 +288,7 @@ static void boot_net(void)
             tree = NULL;
         }
     }
-    ozv_net_configure(tree);
+    ozv_net_boot(tree);
     if (tree != NULL)
         property_destroy(tree);
     ozv_gheap_free(memory);
@@ -383,7 +383,10 @@ uint8_t ozv_boot_main(uint8_t type, struct property_node* config_node, void* hea
     ozv_log_info("boot", "boot fs");
     cursor = cursor_check(ozv_fs_boot(cursor, &g.config.fs), end);
     ozv_log_info("boot", "boot net_private");
-    cursor = cursor_check(ozv_net_boot_private(cursor, &g.config.net), end);
+    uint8_t* net_end = ozv_net_boot_private(cursor, &g.config.net);
+    if (net_end == NULL)
+        ozv_log_fatal("boot", "cannot boot net_private");
+    cursor = cursor_check(net_end, end);
 
     size_t remaining = (size_t)(end - cursor);
     if (remaining <= HEAP_MINIMUM)

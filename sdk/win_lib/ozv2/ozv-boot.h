@@ -92,10 +92,10 @@ int32_t ozv_env_get(const char* path, char* buffer, int32_t size);
 void ozv_std_shutdown(void);
 
 /* What the boot uses of the network share of the library. */
-uint8_t* ozv_net_boot_private(uint8_t* cursor, const ozv_net_config* config);
+uint8_t* ozv_net_boot_private(uint8_t* work, const ozv_net_config* record);
 void ozv_net_shutdown_private(void);
-void ozv_net_configure(struct property* tree);
-void ozv_sntp_boot(struct property_node* node);
+int32_t ozv_net_boot(struct property* tree);
+int ozv_sntp_boot(struct property_node* node);
 void ozv_sntp_shutdown(void);
 
 OZV_EXTERN_C_END

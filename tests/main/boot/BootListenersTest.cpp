@@ -2,10 +2,15 @@
 
 #include "main/appearance/AppearanceRecords.h"
 #include "main/boot/SystemJobs.h"
+#include "main/spine/Boot.h"
+#include "main/spine/Rows.h"
+#include "vorta/core/dispatcher/Dispatcher.h"
+#include "vorta/core/driver/GameDriver.h"
 #include "main/spine/Members.h"
 #include "vorta/game/dispatcher/Allocation.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace boot_test
 {
@@ -40,6 +45,8 @@ Calls FirstBootCalls()
         "CreateProcessManager",
         "CreateSaveSystemBaseManager",
         "CreateDatabaseHolder",
+        "SetDatabaseTableCallback roles",
+        "SetDatabaseTableCallback line-ups",
         std::string("LoadDatabaseFile ") + main::kUniColorPath + " 10",
         std::string("LoadDatabaseFile ") + main::kTeamColorPath + " 10",
         std::string("LoadDatabaseFile ") + main::kPlayerAppearancePath + " 10",
@@ -182,6 +189,70 @@ TEST_F(FirstBoot, StoppedListenerNeverFinishesTheStageAndShutdownTakesOver)
         ++ticks;
     }
     EXPECT_EQ(ticks, 13);
+}
+
+vorta::core::Dispatcher* g_core = nullptr;
+
+void NoFileThreads() {}
+
+// One shutdown pass of this test: the main thread plays back what the game thread sent.
+void PlayBack()
+{
+    g_core->Update(4000.0);
+    std::this_thread::yield();
+}
+
+TEST_F(FirstBoot, ShutdownWaitsThroughTheQuitSequenceForTheGameFlowToEnd)
+{
+    main::ResetGameFlowEndWait();
+    ASSERT_FALSE(main::OtherStage());
+    Tick(2); // the menus boot, so the quit sequence has its whole length to run
+    ASSERT_NE(main::GetInitListener(), nullptr);
+
+    // From here the game thread ticks the loop, as in the running program.
+    vorta::RefPtr<vorta::core::Dispatcher> core;
+    ASSERT_EQ(vorta::core::CreateDispatcher(&core, {0x100000, true}), vorta::result::kOk);
+    g_core = core.Get();
+    vorta::RefPtr<vorta::core::GameDriver>& driver = main::GetGameDriverHolder();
+    ASSERT_EQ(vorta::core::CreateGameDriver(&driver, game, core->GetQueue()), vorta::result::kOk);
+    driver->SetTickRate(1000);
+    ASSERT_EQ(driver->Start(), vorta::result::kOk);
+    recorder.Clear();
+
+    // The shutdown's pass loop: stop the initial listener, take the pad watch out, add the quit
+    // listener, wait for it to finish its sequence, remove it.
+    const std::int32_t passes = main::RunShutdownPasses(main::WaitGameFlowEnd, NoFileThreads, PlayBack);
+    EXPECT_GE(passes, 2);
+    EXPECT_EQ(main::TakePadWatchJob(), nullptr);
+    EXPECT_EQ(main::GetQuitStepCounter(), 12); // the whole sequence ran, not a shortcut
+    const Calls calls = recorder.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "GameQuitStep"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "StopOnlineSystemManager"), 1);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "UnregisterStateFactory disconnect"), calls.end());
+    EXPECT_TRUE(main::WaitGameFlowEnd()); // done stays done
+
+    driver->RequestStop();
+    while (!driver->HasEnded())
+        PlayBack();
+    driver = nullptr;
+    core->RequestStop();
+    core->Drain();
+    g_core = nullptr;
+    main::ResetGameFlowEndWait();
+}
+
+TEST(DatabaseHolder, KeepsItsTableCallbacksInOrderUntilItEnds)
+{
+    main::boot::Neighbours neighbours; // the real neighbours, over the holder of this program
+    neighbours.SetDatabaseTableCallback(tmpdb::query::AutoSelectAllTeams); // no holder yet: ignored
+    neighbours.CreateDatabaseHolder();
+    neighbours.SetDatabaseTableCallback(tmpdb::query::AssignSecondRoleForAllTeams);
+    neighbours.SetDatabaseTableCallback(tmpdb::query::AutoSelectAllTeams);
+    EXPECT_EQ(tmpdb::GetTableCallbacks(),
+              (std::vector<tmpdb::TableCallback>{tmpdb::query::AssignSecondRoleForAllTeams,
+                                                 tmpdb::query::AutoSelectAllTeams}));
+    neighbours.EndDatabaseHolder();
+    EXPECT_TRUE(tmpdb::GetTableCallbacks().empty());
 }
 
 TEST(FirstBootWithoutGameLoop, StageFinishesAtOnceRatherThanWaitForEver)

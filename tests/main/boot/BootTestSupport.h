@@ -108,6 +108,12 @@ public:
     void EndSaveSystemBaseManager() override { Record("EndSaveSystemBaseManager"); }
 
     void CreateDatabaseHolder() override { Record("CreateDatabaseHolder"); }
+    void SetDatabaseTableCallback(TableCallback callback) override
+    {
+        Record(callback == tmpdb::query::AssignSecondRoleForAllTeams ? "SetDatabaseTableCallback roles"
+               : callback == tmpdb::query::AutoSelectAllTeams        ? "SetDatabaseTableCallback line-ups"
+                                                                      : "SetDatabaseTableCallback other");
+    }
     void LoadDatabaseFile(const char* path, std::uint32_t heapId, FileReader reader) override
     {
         Record(std::string("LoadDatabaseFile ") + path + " " + std::to_string(heapId) +

@@ -1,6 +1,7 @@
 #include "main/syscheck/StartupSystemCheck.h"
 #include "main/syscheck/TextResource.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -239,6 +240,34 @@ TEST(StartupSystemCheck, ArabicReadsRightToLeftAndABrokenTableGivesEmptyTexts)
     EXPECT_TRUE(RunStartupSystemCheck(info, environment, "t", nullptr));
     ASSERT_EQ(second.boxes.size(), 1u);
     EXPECT_EQ(second.boxes[0].text, "\n(RAM 1.0GB)\n"); // every text empty, the box still shown
+}
+
+TEST(StartupSystemCheck, AnArabicUserGetsTheProgramsArabicTextsReadRightToLeft)
+{
+    Recorder recorder;
+    CheckEnvironment environment = Environment(recorder, GetWinTextBin());
+    environment.language = "ar";
+    environment.country = "EG";
+    environment.remoteSession = true;
+    SystemInfo info = GoodMachine();
+    std::uint8_t rtl = 0;
+    EXPECT_FALSE(RunStartupSystemCheck(info, environment, "t", &rtl));
+    EXPECT_EQ(rtl, 1);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    const MessageBoxRequest& box = recorder.boxes[0];
+    EXPECT_TRUE(box.rightToLeft);
+    // "Not compatible with remote login" in Arabic.
+    EXPECT_EQ(box.text.rfind("\xD8\xBA\xD9\x8A\xD8\xB1", 0), 0u);
+
+    // The box places its buttons right to left and opens every line with a right-to-left mark.
+    EXPECT_NE(MessageBoxFlags(box) & SDL_MESSAGEBOX_BUTTONS_RIGHT_TO_LEFT, 0u);
+    EXPECT_NE(MessageBoxFlags(box) & SDL_MESSAGEBOX_ERROR, 0u);
+    MessageBoxRequest twoLines = box;
+    twoLines.text = "a\nb";
+    EXPECT_EQ(MessageBoxText(twoLines), "\xE2\x80\x8F" "a\n\xE2\x80\x8F" "b");
+    twoLines.rightToLeft = false;
+    EXPECT_EQ(MessageBoxText(twoLines), "a\nb");
+    EXPECT_EQ(MessageBoxFlags(twoLines) & SDL_MESSAGEBOX_BUTTONS_RIGHT_TO_LEFT, 0u);
 }
 
 TEST(StartupSystemCheck, TheProcessBootLockIsHeld)

@@ -1,10 +1,13 @@
 #include "main/syscheck/SystemInfo.h"
+#include "main/status/GameStatus.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 namespace main
 {
@@ -110,9 +113,43 @@ TEST(SystemInfoRules, DescriptionLine)
         "\"VRAM 0512MB\",\"VRAM(Shared) 0000MB\",\"\",\"eng bra chl\",\"failed\",\"\"");
 }
 
+TEST(SystemInfoRules, VideoMemoryAndDirectXNames)
+{
+    const std::uint64_t mb = 1048576;
+    EXPECT_EQ(VideoMemoryMb(500 * mb, kVendorAmd, 5, 0, 16), 512);
+    EXPECT_EQ(VideoMemoryMb(512 * mb, kVendorAmd, 5, 0, 16), 512);
+    // NVIDIA below level 3 counts the desktop surface too; elsewhere it does not.
+    const std::uint64_t desktop = 4ull * 1280 * 1024;
+    EXPECT_EQ(VideoMemoryMb(256 * mb, kVendorNvidia, 2, desktop, 16), 272);
+    EXPECT_EQ(VideoMemoryMb(256 * mb, kVendorNvidia, 3, desktop, 16), 256);
+    EXPECT_EQ(VideoMemoryMb(256 * mb, kVendorAmd, 2, desktop, 16), 256);
+
+    EXPECT_STREQ(DirectXNames[0].name, "1.0");
+    EXPECT_STREQ(DirectXNames[31].version, "6.03.9600.16384");
+    EXPECT_STREQ(LookupDirectXName("4.09.00.0904"), "9.0c");
+    EXPECT_STREQ(LookupDirectXName("6.00.6002.18107"), "11");
+}
+
+TEST(SystemInfoGather, TheStatusRecordGetsTheAdapterAndShaderVersions)
+{
+    sys::GameStatus* status = sys::CreateGameStatus();
+    ASSERT_NE(status, nullptr);
+    status->adapterName = "stale";
+    status->pixelShaderVersion = 9.0f;
+    SystemInfo info;
+    info.Gather(std::filesystem::temp_directory_path().string() + "/");
+    EXPECT_EQ(status->adapterName, info.adapterName);
+    EXPECT_EQ(status->pixelShaderVersion, info.pixelShaderVersion);
+    EXPECT_EQ(status->vertexShaderVersion, info.vertexShaderVersion);
+    EXPECT_EQ(info.osName, GetOsName());
+    EXPECT_EQ(info.osName.rfind("Linux ", 0), 0u);
+    sys::DestroyGameStatus();
+}
+
 TEST(SystemInfoGather, ThisMachineIsMeasured)
 {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "sv_syscheck_data";
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("sv_syscheck_data_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "dt20_fra.cpk"); // archives are folders here
     std::FILE* file = std::fopen((root / "dt20_eng.cpk").c_str(), "wb");
     ASSERT_NE(file, nullptr);

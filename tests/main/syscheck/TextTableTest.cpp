@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <istream>
 #include <string>
 #include <vector>
@@ -64,17 +65,49 @@ TEST(TextTable, LanguageSelectionFallsBackInOrder)
     EXPECT_EQ(table.GetCountry(), "UNIT");
 }
 
-TEST(TextTable, TheProgramTableCarriesTheEnglishMessages)
+TEST(TextTable, TheProgramTableCarriesFifteenLanguages)
 {
     TextTable table;
     ASSERT_TRUE(LoadBytes(table, GetWinTextBin()));
-    ASSERT_EQ(table.GetTables().size(), 2u);
-    EXPECT_EQ(table.GetTables()[0].entries.size(), 28u);
-    table.SelectLanguage("de", "DE");
+    const char* const order[15][2] = {{"en", "GB"}, {"en", "US"}, {"fr", "FR"}, {"de", "DE"}, {"it", "IT"},
+                                      {"es", "ES"}, {"es", "MX"}, {"pt", "PT"}, {"pt", "BR"}, {"nl", "NL"},
+                                      {"el", "GR"}, {"ru", "RU"}, {"sv", "SE"}, {"tr", "TR"}, {"ar", "SA"}};
+    ASSERT_EQ(table.GetTables().size(), 15u);
+    for (std::size_t i = 0; i < 15; ++i)
+    {
+        const TextLanguageTable& language = table.GetTables()[i];
+        EXPECT_EQ(language.language, order[i][0]) << i;
+        EXPECT_EQ(language.country, order[i][1]) << i;
+        ASSERT_EQ(language.entries.size(), kSystemCheckTextCount) << i;
+        for (std::size_t k = 0; k < kSystemCheckTextCount; ++k)
+        {
+            EXPECT_EQ(language.entries[k].id, kSystemCheckTextIds[k]) << i;
+            EXPECT_FALSE(language.entries[k].text.empty()) << i << " " << k;
+        }
+    }
+
+    // Languages without a table fall to en-GB.
+    table.SelectLanguage("xx", "YY");
     EXPECT_EQ(table.GetText(kTextAlreadyRunning), "Strikevale 2015 is already running. ");
     EXPECT_EQ(table.GetText(kTextCloseOtherPrograms),
               "Please close all other Programs then start \"Strikevale 2015\".");
     EXPECT_NE(table.GetText(kTextGameSpeed).find("\xE3\x83\xBBLower Resolution."), std::string::npos);
+    table.SelectLanguage("en", "US");
+    EXPECT_NE(table.GetText(kTextColourDepth).find("256 color."), std::string::npos);
+
+    // Each language reads its own texts; a country without a table takes the language's first.
+    table.SelectLanguage("de", "AT");
+    EXPECT_EQ(table.GetText(kTextAlreadyRunning), "Strikevale 2015 wird bereits ausgef\xC3\xBChrt. ");
+    table.SelectLanguage("pt", "AO");
+    EXPECT_EQ(table.GetSelectedTableLanguage(), "pt");
+    EXPECT_EQ(table.GetText(kTextRemoteLogin), table.GetTables()[7].entries[25].text);
+    EXPECT_NE(table.GetText(kTextRemoteLogin), table.GetTables()[8].entries[25].text);
+    table.SelectLanguage("ar", "EG");
+    EXPECT_EQ(table.GetSelectedTableLanguage(), "ar");
+    EXPECT_EQ(table.GetText(kTextRemoteLogin), table.GetTables()[14].entries[25].text);
+    // Every other language's text differs from the English one.
+    for (std::size_t i = 2; i < 15; ++i)
+        EXPECT_NE(table.GetTables()[i].entries[23].text, table.GetTables()[0].entries[23].text) << i;
 }
 
 TEST(TextTable, MalformedTablesAreRefusedAndLeaveNoTexts)

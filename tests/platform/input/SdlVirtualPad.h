@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace svtest
 {
@@ -19,18 +20,21 @@ inline void UseHeadlessSdl()
 class VirtualPad
 {
 public:
-    VirtualPad(std::uint16_t vendor, std::uint16_t product, const char* name = "Virtual pad")
+    VirtualPad(std::uint16_t vendor, std::uint16_t product, const char* name = "Virtual pad",
+               SDL_JoystickType type = SDL_JOYSTICK_TYPE_GAMECONTROLLER)
     {
         SDL_VirtualJoystickDesc desc;
         SDL_zero(desc);
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.type = static_cast<Uint16>(type);
         desc.naxes = SDL_CONTROLLER_AXIS_MAX;
         desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
         desc.nhats = 1;
         desc.vendor_id = vendor;
         desc.product_id = product;
         desc.name = name;
+        if (type != SDL_JOYSTICK_TYPE_GAMECONTROLLER)
+            MapAsController(desc);
         const int index = SDL_JoystickAttachVirtualEx(&desc);
         if (index >= 0)
         {
@@ -68,6 +72,23 @@ public:
     }
 
 private:
+    // SDL gives only its own controller kind a controller mapping; other kinds (wheels, arcade
+    // sticks) get the same layout through a mapping added for their identifier.
+    static void MapAsController(const SDL_VirtualJoystickDesc& desc)
+    {
+        const int probe = SDL_JoystickAttachVirtualEx(&desc);
+        if (probe < 0)
+            return;
+        char guid[64];
+        SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(probe), guid, sizeof(guid));
+        SDL_JoystickDetachVirtual(probe);
+        std::string mapping = std::string(guid) + "," + desc.name +
+                              ",a:b0,b:b1,x:b2,y:b3,back:b4,guide:b5,start:b6,leftstick:b7,rightstick:b8,"
+                              "leftshoulder:b9,rightshoulder:b10,dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,"
+                              "leftx:a0,lefty:a1,rightx:a2,righty:a3,lefttrigger:a4,righttrigger:a5,";
+        SDL_GameControllerAddMapping(mapping.c_str());
+    }
+
     SDL_Joystick* m_joystick = nullptr;
     SDL_JoystickID m_instance = -1;
 };

@@ -928,5 +928,131 @@ TEST_F(CompressionServiceTest, ARequestCancelledWhileWorkingEndsCancelledWithout
         EXPECT_EQ(deflateCallback->m_result, kResultPending);
     }
 }
+TEST(CompressionLibrary, AStartThatFindsTheServiceStartingReturnsOnlyOnceItRuns)
+{
+    const auto bytes = MakeBytes(2000, true, 51);
+    for (int round = 0; round < 30; ++round)
+    {
+        std::atomic<bool> go{false};
+        std::atomic<int> refused{0};
+        auto startAndUse = [&]
+        {
+            while (!go.load())
+                std::this_thread::yield();
+            const Result started = StartLibrary(StartSettings());
+            EXPECT_TRUE(started == result::kOk || started == result::kAlreadyStarted);
+            // Whichever start returns, the service takes requests from then on.
+            CompressionHandle* handle = CreateStaticDeflate(bytes.data(), 2000, nullptr, 0, nullptr, nullptr);
+            if (handle == nullptr)
+            {
+                refused.fetch_add(1);
+                return;
+            }
+            EXPECT_TRUE(handle->Wait(kWaitMs));
+            handle->Release();
+        };
+        std::thread first(startAndUse);
+        std::thread second(startAndUse);
+        go.store(true);
+        first.join();
+        second.join();
+        EXPECT_EQ(refused.load(), 0) << "round " << round;
+        EXPECT_EQ(EndLibrary(), result::kOk);
+        EXPECT_EQ(EndLibrary(), result::kOk);
+        EXPECT_EQ(impl::GetJobServer().Get(), nullptr);
+    }
+}
+
+// A source that does not know its size, handing out a few bytes at a time.
+class UnsizedData : public CompressionData
+{
+public:
+    UnsizedData(std::vector<std::uint8_t> bytes, std::uint32_t piece) : m_bytes(std::move(bytes)), m_piece(piece) {}
+    Result Read(std::uint32_t max, const std::uint8_t** address, std::uint32_t* length) override
+    {
+        const std::uint32_t count =
+            std::min({max, m_piece, static_cast<std::uint32_t>(m_bytes.size()) - m_position});
+        *address = count != 0 ? m_bytes.data() + m_position : nullptr;
+        *length = count;
+        m_position += count;
+        return result::kOk;
+    }
+    std::uint32_t GetSize() override { return 0; }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    std::uint32_t m_piece;
+    std::uint32_t m_position = 0;
+};
+
+// Heap 1 underneath, keeping the largest block asked for.
+class MeasuringHeap : public CompressionHeap
+{
+public:
+    void* Allocate(std::size_t size) override
+    {
+        largest = std::max(largest, size);
+        return std::malloc(size);
+    }
+    void Free(void* block) override { std::free(block); }
+    std::size_t largest = 0;
+};
+
+std::vector<std::uint8_t> LyingHeader(std::uint32_t totalRaw, std::uint32_t totalStored, std::uint32_t blockRaw,
+                                      std::uint32_t blockStored)
+{
+    std::vector<std::uint8_t> bytes;
+    PutWord(bytes, kContainerMagic);
+    PutWord(bytes, 0);
+    PutWord(bytes, totalRaw);
+    PutWord(bytes, totalStored);
+    PutWord(bytes, blockRaw);
+    PutWord(bytes, blockStored);
+    PutWord(bytes, 0);
+    return bytes;
+}
+
+TEST_F(CompressionServiceTest, ContainerTotalsMustBeBackedByTheSourceBeforeMemoryIsTakenForThem)
+{
+    // 28 bytes claiming four million stored bytes that unpack to four gigabytes.
+    const auto lying = LyingHeader(4000000000u, 4000000, 4000000000u, 4000000);
+    ASSERT_EQ(lying.size(), 28u);
+    CompressionHandle* handle =
+        CreateStaticData(lying.data(), static_cast<std::uint32_t>(lying.size()), nullptr, 0, nullptr, nullptr);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(handle->Wait(kWaitMs));
+    EXPECT_EQ(handle->GetResult(), kResultFailure);
+    // Refused at the header: no output block was made for the claimed total.
+    EXPECT_EQ(handle->GetInputBytes(), 16u);
+    EXPECT_EQ(handle->GetOutput(), nullptr);
+    handle->Release();
+
+    // The same from a source that does not know its size: it fails when the data runs out, having
+    // taken memory only for what arrived.
+    RefPtr<UnsizedData> unsized(new UnsizedData(lying, 7));
+    RefPtr<MeasuringHeap> heap(new MeasuringHeap());
+    handle = CreateInflate(unsized.Get(), nullptr, heap.Get(), nullptr);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(handle->Wait(kWaitMs));
+    EXPECT_EQ(handle->GetResult(), kResultFailure);
+    EXPECT_LT(heap->largest, 4096u);
+    auto* output = static_cast<StaticCompressionBuffer*>(handle->GetOutput());
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->GetCapacity(), 0u);
+    handle->Release();
+
+    // A good container from such a source inflates whole into a block that grows with its blocks.
+    const auto text = MakeBytes(50000, true, 52);
+    const auto noise = MakeBytes(3000, false, 53);
+    const auto good = BuildContainer({{text, true, 0}, {noise, false, 5}, {text, true, 0}});
+    RefPtr<UnsizedData> trickle(new UnsizedData(good, 7));
+    handle = CreateInflate(trickle.Get(), nullptr, nullptr, nullptr);
+    std::vector<std::uint8_t> unpacked;
+    ASSERT_EQ(Finish(handle, &unpacked), result::kOk);
+    std::vector<std::uint8_t> expected = text;
+    expected.insert(expected.end(), noise.begin(), noise.end());
+    expected.insert(expected.end(), text.begin(), text.end());
+    EXPECT_TRUE(unpacked == expected);
+}
 } // namespace
 } // namespace vorta::compression

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vorta::fileio
@@ -160,6 +162,55 @@ TEST_F(CacheTest, FilesWithoutAKeyOrABusyEntryBypassTheCache)
     entry->ReleaseUser();
     EXPECT_EQ(Read(*busy, 0, 100), 1u);
     EXPECT_EQ(Read(*busy, 0, 100), 0u);
+}
+
+TEST_F(CacheTest, ConcurrentReadsUnderASmallBudgetLeaveBusyEntriesAlone)
+{
+    // A file whose pieces are cached and whose entry is then held busy, as by a reader mid-copy.
+    auto held = MakeFile("held.bin", 4 * kPage, 40);
+    EXPECT_EQ(Read(*held, 0, 4 * kPage), 1u);
+    cache::CacheEntry* entry = cache::FindOrCreate("held.bin", 40, 1);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->TryLock(), result::kOk);
+    ASSERT_NE(entry->GetPieces(), nullptr);
+
+    // Four readers cycle through eight files of six pages, far past the budget, checking every byte.
+    std::vector<RefPtr<MemoryFile>> files;
+    for (std::uint32_t i = 0; i < 8; ++i)
+        files.push_back(MakeFile("f" + std::to_string(i) + ".bin", 6 * kPage + 123, 41 + i));
+    std::atomic<int> failures{0};
+    std::vector<std::thread> readers;
+    for (std::uint32_t t = 0; t < 4; ++t)
+        readers.emplace_back(
+            [&, t]
+            {
+                std::uint32_t state = 977 * (t + 1);
+                for (int n = 0; n < 400; ++n)
+                {
+                    state = state * 1664525u + 1013904223u;
+                    MemoryFile& file = *files[(state >> 8) % files.size()];
+                    const std::uint64_t offset = (state >> 12) % file.bytes.size();
+                    const std::uint32_t length = 1 + (state >> 20) % (3 * kPage);
+                    std::vector<std::uint8_t> out(length);
+                    std::uint32_t delivered = 0;
+                    const Result r = cache::ReadRange(file, out.data(), length, offset, nullptr, 1, &delivered);
+                    const std::uint32_t expected =
+                        static_cast<std::uint32_t>(std::min<std::uint64_t>(length, file.bytes.size() - offset));
+                    if (r != result::kOk || delivered != expected ||
+                        std::memcmp(out.data(), file.bytes.data() + offset, expected) != 0)
+                        failures.fetch_add(1);
+                }
+            });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_LE(cache::GetCounters().pieceBytes, kBudget);
+
+    // The busy entry kept its pieces through all that eviction: once free it is read from the cache.
+    EXPECT_NE(entry->GetPieces(), nullptr);
+    entry->Unlock();
+    entry->ReleaseUser();
+    EXPECT_EQ(Read(*held, 0, 4 * kPage), 0u);
 }
 
 TEST_F(CacheTest, ChangedStampsAndWritesRetireEntries)

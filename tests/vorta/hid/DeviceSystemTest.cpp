@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -65,10 +67,10 @@ protected:
 TEST_F(DeviceSystemTest, NoDeviceMeansNoPadsAndNoError)
 {
     Start();
-    const ds::Counts* counts = ds::GetCounts();
-    ASSERT_NE(counts, nullptr);
-    EXPECT_EQ(counts->family, 1);
-    EXPECT_EQ(counts->pads, 32);
+    ds::Counts counts;
+    ASSERT_TRUE(ds::GetCounts(counts));
+    EXPECT_EQ(counts.family, 1);
+    EXPECT_EQ(counts.pads, 32);
     for (int i = 0; i < 3; ++i)
         Frame();
     RefPtr<mh::Pad> pad;
@@ -85,6 +87,43 @@ TEST_F(DeviceSystemTest, NoDeviceMeansNoPadsAndNoError)
     EXPECT_EQ(ds::GetOpenDeviceCount(), 2u); // keyboard and mouse
 }
 
+TEST_F(DeviceSystemTest, AStopWhileAnotherThreadRunsFramesWaitsForTheFrame)
+{
+    svtest::VirtualPad xbox(0x045E, 0x028E);
+    std::atomic<bool> stop{false};
+    std::atomic<int> frames{0};
+    std::thread framer(
+        [&]
+        {
+            while (!stop.load())
+            {
+                ds::BeginFrame();
+                ds::FrameUpdate();
+                ds::Counts counts;
+                (void)ds::GetCounts(counts);
+                RefPtr<mh::Pad> pad;
+                (void)ds::GetPad(0, pad);
+                ds::EndFrame();
+                (void)ds::TakeDevicesChanged();
+                (void)ds::GetFreePadCount();
+                frames.fetch_add(1);
+            }
+        });
+    for (int round = 0; round < 40; ++round)
+    {
+        ds::StartOptions options;
+        options.runUpdater = false;
+        ASSERT_EQ(ds::Start(options), vorta::result::kOk);
+        const int seen = frames.load();
+        while (frames.load() < seen + 2)
+            std::this_thread::yield();
+        ASSERT_EQ(ds::Stop(), vorta::result::kOk);
+    }
+    stop.store(true);
+    framer.join();
+    EXPECT_EQ(ds::IsStarted(), 0u);
+}
+
 TEST_F(DeviceSystemTest, StartsAreCounted)
 {
     Start();
@@ -92,9 +131,10 @@ TEST_F(DeviceSystemTest, StartsAreCounted)
     EXPECT_EQ(ds::Start(options), vorta::result::kAlreadyStarted);
     EXPECT_EQ(ds::Stop(), 0u);
     EXPECT_EQ(ds::IsStarted(), 1u);
-    EXPECT_NE(ds::GetCounts(), nullptr);
+    ds::Counts counts;
+    EXPECT_TRUE(ds::GetCounts(counts));
     EXPECT_EQ(ds::Stop(), 0u);
-    EXPECT_EQ(ds::GetCounts(), nullptr);
+    EXPECT_FALSE(ds::GetCounts(counts));
     EXPECT_EQ(ds::Stop(), vorta::result::kNotStarted);
 }
 
@@ -273,8 +313,10 @@ TEST_F(DeviceSystemTest, XInputSlotsServeXboxPads)
     svtest::VirtualPad xbox(0x045E, 0x028E);
     ASSERT_TRUE(xbox.IsAttached());
     Start(true);
-    EXPECT_EQ(ds::GetCounts()->family, 3);
-    EXPECT_EQ(ds::GetCounts()->pads, 36);
+    ds::Counts counts;
+    ASSERT_TRUE(ds::GetCounts(counts));
+    EXPECT_EQ(counts.family, 3);
+    EXPECT_EQ(counts.pads, 36);
     Frame();
     Frame();
     // Never opened as a joystick; slot 0 is the XInput user index 0.

@@ -2,6 +2,8 @@
 
 #include "platform/Input.h"
 #include "platform/input/SdlVirtualPad.h"
+#include "vorta/game/input/manager/ButtonMap.h"
+#include "vorta/game/input/manager/GameHidMan.h"
 #include "vorta/hid/DeviceSystem.h"
 
 #include <SDL.h>
@@ -13,6 +15,7 @@
 namespace
 {
 namespace vh = vorta::hid;
+namespace vg = vorta::game;
 namespace ds = vorta::me::hid::impl::di8;
 using vorta::RefPtr;
 
@@ -141,6 +144,63 @@ TEST_F(HidManagerTest, XInputPadOutputsAndMixedNumbering)
     m_man->Update();
     EXPECT_FLOAT_EQ(pad->GetState()->analogs[1], 1.0f);
     EXPECT_FLOAT_EQ(pad->GetState()->rawAnalogs[1], 1.0f);
+}
+
+TEST_F(HidManagerTest, AnXbox360PadOpenedThroughDirectInputGetsItsAutoMap)
+{
+    // The input layer the program installs answers the button maps' question about the pad.
+    vh::InstallInputLayer();
+    svtest::VirtualPad xbox(0x045E, 0x028E);
+    Make(false); // DirectInput pads: the Xbox pad is a plain joystick here
+    vg::impl::HidMan game;
+    ASSERT_EQ(game.Initialize(m_man), 0u);
+    game.SetButtonMap(0, "@auto");
+    for (int i = 0; i < 3; ++i)
+        game.Update();
+    vg::Pad* pad = game.GetPad(0);
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(game.GetSlotDevice(0)->GetDescriptor()->buttons, 18); // the Xbox 360 map's layout
+    // Its B4 is the positive half of DirectInput axis 2 (the left trigger) beyond 0.5.
+    struct Case
+    {
+        std::int16_t axis2;
+        bool b4;
+    };
+    for (const Case c : {Case{8000, false}, Case{30000, true}, Case{0, false}})
+    {
+        xbox.SetAxis(2, c.axis2);
+        game.Update();
+        game.Update();
+        EXPECT_EQ(pad->IsDown(4), c.b4) << c.axis2;
+    }
+    vorta::game::buttonmap::SetPadInfoQuery(nullptr);
+}
+
+TEST_F(HidManagerTest, XInputPadsCarryTheKindOfTheirSubType)
+{
+    // XInput sub-types 2 (wheel) and 3 (arcade stick) give kind codes 0x1000003 and 0x1000004,
+    // which the framework shows as variants 3 and 4; a gamepad is variant 2.
+    struct Case
+    {
+        SDL_JoystickType type;
+        int variant;
+    } cases[] = {{SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2}, {SDL_JOYSTICK_TYPE_WHEEL, 3},
+                 {SDL_JOYSTICK_TYPE_ARCADE_STICK, 4}};
+    for (const Case& c : cases)
+    {
+        svtest::VirtualPad pad(0x045E, 0x028E, "Virtual pad", c.type);
+        Make(true);
+        for (int i = 0; i < 3; ++i)
+            m_man->Update();
+        RefPtr<vh::Hid> device = m_man->GetPad(0);
+        ASSERT_TRUE(device) << c.variant;
+        EXPECT_EQ(device->GetDescriptor()->variant, c.variant);
+        device = nullptr;
+        m_man = nullptr;
+        m_factory = nullptr;
+        pad.Detach();
+        svtest::FlushSdlEvents();
+    }
 }
 
 TEST_F(HidManagerTest, KeyboardCarriesTypedCharactersOnlyFromItsListing)

@@ -8,11 +8,14 @@
 #include "zeb/reflection/property/PropertyAccessor.h"
 #include "zeb/reflection/property/PropertyInfo.h"
 #include "zeb/reflection/property/PropertyInfoFactory.h"
+#include "zeb/reflection/memory/ContainerMemory.h"
 #include "zeb/reflection/value/Value.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 using namespace zeb;
 using namespace zebtest;
@@ -79,6 +82,62 @@ TEST(DynamicPropertyTest, EntitiesAddPropertiesUnderFreeNamesOnly)
     const PropertyInfo* foreign = other->FindProperty(HashString64("extra"));
     EXPECT_FALSE(entity->IsOwnDynamicProperty(foreign));
     EXPECT_EQ(CreateEntity(String("TestBase"))->GetPropertyElementCount(*foreign), 0u);
+}
+
+TEST(DynamicPropertyTableTest, AFailedInsertLeavesTheTableUnchanged)
+{
+    DynamicPropertyTable table;
+    ASSERT_EQ(table.AddProperty(kTypeInt32, String("a"), 1, PropertyInfo::kStaticArray), kSuccess);
+    ASSERT_EQ(table.AddProperty(kTypeString, String("b"), 1, PropertyInfo::kStaticArray), kSuccess);
+    void* const block = table.GetBlock();
+    const std::uint32_t size = table.GetBlockSize();
+    // The name map is full: the third property needs it to grow, and that allocation fails.
+    impl::FailNextContainerAllocations(1);
+    EXPECT_EQ(table.AddProperty(kTypeDouble, String("c"), 4, PropertyInfo::kStaticArray), kErrorOutOfMemory);
+    impl::FailNextContainerAllocations(0);
+    EXPECT_EQ(table.GetBlock(), block);
+    EXPECT_EQ(table.GetBlockSize(), size);
+    EXPECT_EQ(table.GetCount(), 2u);
+    EXPECT_EQ(table.Find(String("c").GetId()), nullptr);
+    // And it goes on working.
+    ASSERT_EQ(table.AddProperty(kTypeDouble, String("c"), 1, PropertyInfo::kStaticArray), kSuccess);
+    EXPECT_EQ(table.Find(String("c").GetId())->GetOffset(), 32u);
+}
+
+TEST(DynamicPropertyTest, IteratorWalksInInsertionOrderAndMapKeysAreTheEntitys)
+{
+    StartRegistry();
+    EntityPtr entity = CreateEntity(String("TestContainers"));
+    ASSERT_TRUE(entity);
+    // No table: begin is end.
+    EXPECT_TRUE(entity->BeginDynamicProperties() == entity->EndDynamicProperties());
+    EXPECT_EQ(entity->BeginDynamicProperties().GetIndex(), -1);
+
+    for (const char* name : {"zeta", "alpha", "mid"})
+        ASSERT_EQ(entity->AddDynamicProperty(kTypeInt32, String(name), 1, PropertyInfo::kStaticArray), kSuccess);
+    ASSERT_EQ(entity->AddDynamicProperty(kTypeFloat, String("scores"), 1, PropertyInfo::kStringMap), kSuccess);
+    std::vector<std::string> names;
+    for (auto it = entity->BeginDynamicProperties(); it != entity->EndDynamicProperties(); ++it)
+        names.emplace_back((*it)->GetName().CStr());
+    EXPECT_EQ(names, (std::vector<std::string>{"zeta", "alpha", "mid", "scores"}));
+
+    // Declared and dynamic StringMaps answer for their keys; other properties never do.
+    auto* container = static_cast<TestContainers*>(entity.Get());
+    container->names.Insert(String("home"), String("Lions"), false);
+    const PropertyInfo* declared = entity->FindProperty(HashString64("names"));
+    ASSERT_NE(declared, nullptr);
+    EXPECT_TRUE(entity->HasPropertyMapKey(*declared, String("home")));
+    EXPECT_FALSE(entity->HasPropertyMapKey(*declared, String("away")));
+    const PropertyInfo* scores = entity->FindProperty(HashString64("scores"));
+    auto* map = reinterpret_cast<StringMap<float>*>(static_cast<char*>(entity->GetDynamicProperties()->GetBlock()) +
+                                                    scores->GetOffset());
+    map->Insert(String("keeper"), 7.5f, false);
+    EXPECT_TRUE(entity->HasPropertyMapKey(*scores, String("keeper")));
+    EXPECT_FALSE(entity->HasPropertyMapKey(*entity->FindProperty(HashString64("zeta")), String("keeper")));
+    // Another entity's map is not this one's.
+    EntityPtr other = CreateEntity(String("TestContainers"));
+    EXPECT_FALSE(other->HasPropertyMapKey(*scores, String("keeper")));
+    EXPECT_FALSE(other->HasPropertyMapKey(*declared, String("home")));
 }
 
 namespace

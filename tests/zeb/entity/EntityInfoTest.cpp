@@ -276,6 +276,30 @@ TEST(EntityInfoTest, HandlerOnlyAndClassStoragePropertiesFromDeclarations)
     EXPECT_EQ(g_initializerCalls, 1);
 }
 
+TEST(EntityInfoTest, ADeclarationBeyondTheOrderFieldIsRefusedNotFolded)
+{
+    PendingClassSet pending;
+    static EntityInfo info("TestWideOrderHost", &Entity::ClassInfo(), 64, 0, 0, 1, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, 0x40004, &pending);
+    DeclareProperty(info, false, 0, "first", 8, 1, kTypeInt32, 0, nullptr, 0, nullptr, "", nullptr, 0, nullptr,
+                    false);
+    // 1,024 would fold onto order index 0 in a 10-bit field.
+    DeclareProperty(info, false, 1024, "folded", 12, 1, kTypeInt32, 0, nullptr, 0, nullptr, "", nullptr, 0,
+                    nullptr, false);
+    DeclareProperty(info, false, 1023, "last", 16, 1, kTypeInt32, 0, nullptr, 0, nullptr, "", nullptr, 0, nullptr,
+                    false);
+    pending.RegisterAll();
+    ASSERT_TRUE(info.IsRegistered());
+    EXPECT_EQ(info.FindProperty("folded"), nullptr);
+    const PropertyInfo* first = info.FindProperty("first");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetIndex(), 0);
+    EXPECT_EQ(first->GetOffset(), 8u);
+    const PropertyInfo* last = info.FindProperty("last");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetIndex(), 1023);
+}
+
 TEST(EntityInfoTest, EmbeddedStructPropertiesAndAccessors)
 {
     static EntityInfo point;

@@ -3,6 +3,7 @@
 #include "zeb/entity/Entity.h"
 #include "zeb/entity/EntityLoadContext.h"
 #include "zeb/entity/EntityMemory.h"
+#include "zeb/kernel/string/SharedStringTable.h"
 #include "zeb/kernel/text/KernelString.h"
 #include "zeb/reflection/string/Path.h"
 #include "zeb/reflection/string/String.h"
@@ -198,18 +199,39 @@ TEST(EntityLoadContextTest, StringsAndPathsRestoreThroughTheContext)
     EXPECT_EQ(restored.GetText(), KernelString("data/stage/c.zeb"));
 }
 
-TEST(EntityLoadContextTest, SameStringIdTwiceKeepsOneReferenceToTheSecond)
+TEST(EntityLoadContextTest, SameStringIdTwiceKeepsOneReference)
 {
-    const String text("entity load context twice");
-    const std::uint64_t id = text.GetId().value;
+    // A second string forced to the first one's identifier: the pool keeps one text per identifier,
+    // so both hold the one record.
+    const String first("entity load context first");
+    const std::uint64_t id = first.GetId().value;
+    String second;
+    second.Assign("entity load context second", 26, StringId{id});
+    ASSERT_EQ(first.GetId(), second.GetId());
+
+    SharedStringTable& pool = SharedStringTable::GetInstance();
+    auto references = [&pool, id]
+    {
+        const SharedStringRef ref = pool.Find(StringId{id});
+        const std::int32_t count = ref.record != nullptr ? ref.record->count - 1 : -1;
+        if (ref.record != nullptr)
+            pool.RemoveReference(ref.id, ref.record);
+        return count;
+    };
+    const std::int32_t before = references();
+    EXPECT_EQ(before, 2); // first and second
     {
         EntityLoadContext context;
-        context.AddString(text);
-        context.AddString(String(text));
-        EXPECT_EQ(context.FindString(StringId{id}), text);
+        context.AddString(first);
+        EXPECT_EQ(references(), before + 1);
+        context.AddString(second);
+        // The entry was replaced, not added: still one reference held by the load.
+        EXPECT_EQ(references(), before + 1);
+        EXPECT_EQ(context.GetStringCount(), 1u);
+        EXPECT_EQ(context.FindString(StringId{id}), second);
     }
-    // Both entries' references went with the context: the string is still usable by its holder.
-    EXPECT_EQ(text.ToKernelString(), KernelString("entity load context twice"));
+    EXPECT_EQ(references(), before);
+    EXPECT_EQ(second.ToKernelString(), KernelString("entity load context first"));
 }
 
 TEST(EntityLoadContextTest, CallbacksComeOutFirstInFirstOut)

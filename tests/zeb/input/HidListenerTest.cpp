@@ -315,6 +315,11 @@ TEST_F(HidListenerTest, KeyboardQueue)
     ASSERT_TRUE(zeb::CreateKeyboardListener(settings));
     auto* keyboard = zeb::HidDefaultListeners<zeb::KeyboardListener>::Get().GetDefault(0);
     ASSERT_NE(keyboard, nullptr);
+    // The key table starts with every byte 255 and the 255-bit key set empty.
+    for (std::uint32_t i = 0; i < zeb::KeyboardListener::kKeyTableSize; ++i)
+        ASSERT_EQ(keyboard->KeyTable()[i], 255) << i;
+    EXPECT_EQ(keyboard->KeySet().size(), 255u);
+    EXPECT_TRUE(keyboard->KeySet().none());
 
     EXPECT_TRUE(zeb::PushKeyboardEvent({60, 'a', false, false}));
     EXPECT_TRUE(zeb::PushKeyboardEvent({13, -1, false, false})); // tab

@@ -144,9 +144,12 @@ Result Reader::Read(std::uint32_t n, const std::uint8_t** address)
                     m_pending = nullptr;
                 return result::kOk;
             }
-            // The region is too short: gather it and what follows.
+            // The region is too short: gather it and what follows. The block grows with what
+            // arrives (doubling), never to a length the source has not delivered.
             const std::uint32_t take = std::min(m_pendingLength, n - m_filled);
-            if (const Result made = EnsureTemp(n); made != result::kOk)
+            const std::uint32_t wanted = std::min<std::uint32_t>(
+                n, std::max<std::uint64_t>(m_filled + take, std::uint64_t{m_capacity} * 2));
+            if (const Result made = EnsureTemp(wanted); made != result::kOk)
                 return made;
             std::memcpy(m_temp + m_filled, m_pending, take);
             m_filled += take;
@@ -480,20 +483,48 @@ Result InflateHandleImpl::ReadHeader()
     if (magic != kContainerMagic || reserved != 0 || m_totalRaw < m_totalStored ||
         m_totalRaw > kMaximumRatio * m_totalStored)
         return Fail(kResultFailure);
-    // The stored bytes follow the header in the source: a total it cannot hold would size the output
-    // block by a claim the data cannot back (a 28-byte container asking for gigabytes).
-    const std::uint32_t sourceSize = m_reader.GetSize();
-    if (sourceSize != 0 && m_totalStored > sourceSize - kContainerHeaderSize)
+    // The stored bytes and at least one block header must be in the source, so a short container
+    // cannot size the output by a total it does not hold.
+    const std::uint32_t size = m_reader.GetSize();
+    if (size != 0 && std::uint64_t{kContainerHeaderSize} + kBlockHeaderSize + m_totalStored > size)
         return Fail(kResultFailure);
     if (m_totalRaw == 0)
         return Finish(result::kOk, 0);
     if (m_buffer.Get() == nullptr)
     {
-        m_buffer = RefPtr<CompressionBuffer>(StaticCompressionBuffer::Create(nullptr, m_totalRaw));
+        // A source of unknown size backs its totals only as its blocks arrive: the block then
+        // grows with them instead of taking the raw total at once.
+        m_growOutput = size == 0;
+        m_buffer = RefPtr<CompressionBuffer>(StaticCompressionBuffer::Create(nullptr, m_growOutput ? 0 : m_totalRaw));
         if (m_buffer.Get() == nullptr)
             return Fail(kResultOutOfMemory);
     }
     m_state = kInflateBlockHeader;
+    return result::kOk;
+}
+
+Result InflateHandleImpl::GrowOwnedOutput(std::uint32_t needed)
+{
+    auto* current = static_cast<StaticCompressionBuffer*>(m_buffer.Get());
+    if (current->GetCapacity() >= needed)
+        return result::kOk;
+    const std::uint64_t doubled = std::uint64_t{current->GetCapacity()} * 2;
+    const auto capacity = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(m_totalRaw, std::max<std::uint64_t>(needed, doubled)));
+    RefPtr<CompressionBuffer> grown(StaticCompressionBuffer::Create(nullptr, capacity));
+    if (grown.Get() == nullptr)
+        return Fail(kResultOutOfMemory);
+    const std::uint32_t written = current->GetSize();
+    if (written != 0)
+    {
+        std::uint8_t* at = nullptr;
+        std::uint32_t granted = 0;
+        if (grown->Acquire(written, &at, &granted) != result::kOk || granted != written)
+            return Fail(kResultFailure);
+        std::memcpy(at, current->GetData(), written);
+        MoveOutputStart(at);
+    }
+    m_buffer = grown;
     return result::kOk;
 }
 
@@ -513,7 +544,8 @@ Result InflateHandleImpl::ReadBlockHeader()
     }
     const std::uint64_t end = static_cast<std::uint64_t>(m_consumed) + m_blockStored;
     // The sums are checked as they grow, so they cannot wrap into a match.
-    if (m_blockStored > m_blockRaw || (m_blockNext != 0 && m_blockNext < end) ||
+    if (m_blockStored > m_blockRaw || m_blockRaw > kMaximumRatio * m_blockStored ||
+        (m_blockNext != 0 && m_blockNext < end) ||
         static_cast<std::uint64_t>(m_sumRaw) + m_blockRaw > m_totalRaw ||
         static_cast<std::uint64_t>(m_sumStored) + m_blockStored > m_totalStored)
         return Fail(kResultFailure);
@@ -635,6 +667,9 @@ void InflateHandleImpl::Step()
         m_state = kInflateBlockInit;
         return;
     case kInflateBlockInit:
+        // The block's stored bytes are in: its raw size is now backed by data that arrived.
+        if (m_growOutput && GrowOwnedOutput(m_sumRaw) != result::kOk)
+            return;
         if (m_blockStored == m_blockRaw)
         {
             m_copyOffset = 0;

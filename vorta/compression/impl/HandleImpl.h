@@ -107,9 +107,13 @@ private:
     Result CopyRaw();
     Result NextBlock();
     Result EndChain();
+    // With an output block of the request's own over a source of unknown size: grows the block to
+    // hold `needed` bytes (doubling, at most the raw total), so it follows the data that arrived.
+    Result GrowOwnedOutput(std::uint32_t needed);
     void EndZlib();
 
     Reader m_reader;
+    bool m_growOutput = false;
     std::uint32_t m_consumed = 0;
     std::uint32_t m_sumRaw = 0;
     std::uint32_t m_sumStored = 0;

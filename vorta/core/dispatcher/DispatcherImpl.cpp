@@ -106,7 +106,7 @@ template <typename Handler> void Replace(Handler*& slot, Handler* handler)
         previous->Release();
 }
 
-class SystemClock final : public PlaybackClock
+class PlaybackSystemClock final : public PlaybackClock
 {
 public:
     std::uint64_t GetMicroseconds() override
@@ -123,7 +123,7 @@ public:
 
 PlaybackClock* PlaybackClock::GetSystem()
 {
-    static SystemClock clock;
+    static PlaybackSystemClock clock;
     return &clock;
 }
 

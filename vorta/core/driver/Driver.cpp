@@ -15,7 +15,7 @@ namespace impl
 {
 namespace
 {
-class SystemClock final : public Clock
+class DriverSystemClock final : public Clock
 {
 public:
     std::uint64_t Now() override { return time::GetTicks(); }
@@ -33,7 +33,7 @@ std::uint32_t EffectiveRate(std::int32_t requested)
 
 Clock* Clock::System()
 {
-    static SystemClock clock;
+    static DriverSystemClock clock;
     return &clock;
 }
 

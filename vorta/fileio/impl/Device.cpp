@@ -53,9 +53,11 @@ template <typename T> void Replace(T*& slot, T* value)
 }
 } // namespace
 
-const Settings& GetSettings()
+Settings GetSettings()
 {
-    return GetTables().settings;
+    Tables& tables = GetTables();
+    ScopedLock lock(tables.settingsLock);
+    return tables.settings;
 }
 
 void SetSettings(const Settings& settings)

@@ -20,7 +20,8 @@ struct Settings
     std::uint32_t maxWrite = 1u << 20;  // largest single write (above 0)
     std::uint32_t pageSize = 64u << 10; // cache page, a power of two
 };
-const Settings& GetSettings();
+// A copy taken under the lock the writer holds.
+Settings GetSettings();
 void SetSettings(const Settings& settings);
 
 // The root queue index of a device (0 for anything out of range).

@@ -38,6 +38,8 @@ public:
             return r;
         StatRecord record;
         r = file->Stat(&record);
+        // The open file's own record holds its size: no second look at the file for it.
+        const bool sizeKnown = r == result::kOk && record.type == kTypeFile;
         if (r == result::kFileIoUnsupported)
         {
             record = StatRecord();
@@ -50,8 +52,8 @@ public:
         }
         if (r != result::kOk)
             return r;
-        std::uint64_t stored = 0;
-        if ((r = file->GetSize(&stored)) != result::kOk)
+        std::uint64_t stored = record.size;
+        if (!sizeKnown && (r = file->GetSize(&stored)) != result::kOk)
             return r;
         std::uint64_t decoded = stored;
         if (encoded != 0 && (r = file->GetDecodedSize(&decoded)) != result::kOk)

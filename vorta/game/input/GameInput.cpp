@@ -1,5 +1,6 @@
 #include "vorta/game/input/GameInput.h"
 
+#include "vorta/system/base/CountedStart.h"
 #include "vorta/system/base/ServiceStart.h"
 #include "vorta/system/heap/Heap.h"
 #include "vorta/system/thread/CriticalSection.h"
@@ -13,7 +14,7 @@ namespace hid
 {
 namespace
 {
-std::atomic<std::int32_t> g_starts{0};
+CountedStart g_starts;
 
 void EndServices()
 {
@@ -24,36 +25,31 @@ void EndServices()
 
 Result StartLibrary(const DeviceModules& modules)
 {
-    if (g_starts.fetch_add(1, std::memory_order_acq_rel) != 0)
-        return result::kAlreadyStarted;
-    Result first = result::kOk;
-    for (const Result r : {system::Initialize(), time::Initialize(), RegisterDeviceModule(modules)})
-        if (first == result::kOk && !result::StartSucceeded(r))
-            first = r;
-    if (first != result::kOk)
-    {
-        // Left half started, the library would answer "already started" to every retry.
-        EndServices();
-        g_starts.fetch_sub(1, std::memory_order_acq_rel);
-    }
-    return first;
+    // Left half started, the library would answer "already started" to every retry.
+    return g_starts.StartOrUndo(
+        [&modules]
+        {
+            Result first = result::kOk;
+            for (const Result r : {system::Initialize(), time::Initialize(), RegisterDeviceModule(modules)})
+                if (first == result::kOk && !result::StartSucceeded(r))
+                    first = r;
+            if (first != result::kOk)
+                EndServices();
+            return first;
+        });
 }
 
 Result EndLibrary()
 {
-    std::int32_t count = g_starts.load(std::memory_order_acquire);
-    do
-    {
-        if (count == 0)
-            return result::kNotStarted;
-    } while (!g_starts.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel));
-    if (count != 1)
-        return result::kOk;
-    if (void (*stop)() = seam::GetInputLayer().stopDevices)
-        stop();
-    seam::Unregister();
-    EndServices();
-    return result::kOk;
+    return g_starts.End(
+        []
+        {
+            if (void (*stop)() = seam::GetInputLayer().stopDevices)
+                stop();
+            seam::Unregister();
+            EndServices();
+            return result::kOk;
+        });
 }
 } // namespace hid
 

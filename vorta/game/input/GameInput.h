@@ -68,6 +68,7 @@ public:
     bool WasUpdated() const { return m_updated != 0; }
     bool HasState() const { return m_hasState != 0; }
     void SetDisabled(bool disabled) { m_disabled = disabled ? 1 : 0; }
+    bool IsDisabled() const { return m_disabled != 0; }
     void SetRepeat(float delay, float interval)
     {
         m_delay = delay;

@@ -4,6 +4,8 @@
 #include "vorta/game/name/Name.h"
 #include "vorta/game/util/Game.h"
 
+#include "vorta/system/base/CountedStart.h"
+
 #include <atomic>
 #include <initializer_list>
 
@@ -13,21 +15,9 @@ namespace game
 {
 namespace
 {
-std::atomic<std::int32_t> g_gameStarts{0};
-std::atomic<std::int32_t> g_utilityStarts{0};
-
-// Takes one start back: false when there was none; `last` tells whether it was the last.
-bool TakeStart(std::atomic<std::int32_t>& counter, bool& last)
-{
-    std::int32_t count = counter.load(std::memory_order_acquire);
-    do
-    {
-        if (count == 0)
-            return false;
-    } while (!counter.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel));
-    last = count == 1;
-    return true;
-}
+// A start that finds a library counted returns only once the first start has finished.
+CountedStart g_gameStarts;
+CountedStart g_utilityStarts;
 
 Result FirstStartFailure(std::initializer_list<Result> results)
 {
@@ -48,52 +38,54 @@ Result FirstNonzero(std::initializer_list<Result> results)
 
 Result Initialize()
 {
-    if (g_gameStarts.fetch_add(1, std::memory_order_acq_rel) != 0)
-        return result::kAlreadyStarted;
-    const Result coreResult = core::Initialize();
-    const Result utility = util::Initialize();
-    return FirstStartFailure({coreResult, utility});
+    return g_gameStarts.Start(
+        []
+        {
+            const Result coreResult = core::Initialize();
+            const Result utility = util::Initialize();
+            return FirstStartFailure({coreResult, utility});
+        });
 }
 
 Result Finalize()
 {
-    bool last = false;
-    if (!TakeStart(g_gameStarts, last))
-        return result::kNotStarted;
-    if (!last)
-        return result::kOk;
-    const Result utility = util::Finalize();
-    const Result coreResult = core::Finalize();
-    return FirstNonzero({utility, coreResult});
+    return g_gameStarts.End(
+        []
+        {
+            const Result utility = util::Finalize();
+            const Result coreResult = core::Finalize();
+            return FirstNonzero({utility, coreResult});
+        });
 }
 
 namespace util
 {
 Result Initialize()
 {
-    if (g_utilityStarts.fetch_add(1, std::memory_order_acq_rel) != 0)
-        return result::kAlreadyStarted;
-    const Result coreResult = core::Initialize();
-    const Result names = NamePool::Initialize();
-    const Result graph = me::jobgraph::Initialize();
-    Result pool = impl::MessageBlockPool::Initialize();
-    if (!result::StartSucceeded(pool))
-        pool = result::kGameOutOfMemory;
-    return FirstStartFailure({coreResult, names, graph, pool});
+    return g_utilityStarts.Start(
+        []
+        {
+            const Result coreResult = core::Initialize();
+            const Result names = NamePool::Initialize();
+            const Result graph = me::jobgraph::Initialize();
+            Result pool = impl::MessageBlockPool::Initialize();
+            if (!result::StartSucceeded(pool))
+                pool = result::kGameOutOfMemory;
+            return FirstStartFailure({coreResult, names, graph, pool});
+        });
 }
 
 Result Finalize()
 {
-    bool last = false;
-    if (!TakeStart(g_utilityStarts, last))
-        return result::kNotStarted;
-    if (!last)
-        return result::kOk;
-    const Result pool = impl::MessageBlockPool::Finalize();
-    const Result graph = me::jobgraph::Finalize();
-    const Result names = NamePool::Finalize();
-    const Result coreResult = core::Finalize();
-    return FirstNonzero({pool, graph, names, coreResult});
+    return g_utilityStarts.End(
+        []
+        {
+            const Result pool = impl::MessageBlockPool::Finalize();
+            const Result graph = me::jobgraph::Finalize();
+            const Result names = NamePool::Finalize();
+            const Result coreResult = core::Finalize();
+            return FirstNonzero({pool, graph, names, coreResult});
+        });
 }
 } // namespace util
 } // namespace game

@@ -163,6 +163,10 @@ bool AddLoopholeCallback(LoopholeCallback* callback)
 
 void EndLoophole()
 {
+    // Without a batch of its own the thread has nothing to end: the batch (and its job) may be
+    // another thread's.
+    if (!g_batchSection.IsOwnedByCurrentThread())
+        return;
     if (Job* job = g_current.exchange(nullptr, std::memory_order_acq_rel))
         job->Unlock();
     g_batchSection.Leave();

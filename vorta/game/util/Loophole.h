@@ -111,7 +111,7 @@ void BeginLoophole();
 // on the first callback. False when no job could be made (no game dispatcher, no memory, or a
 // dispatcher that refuses new jobs): the callback then stays the caller's.
 bool AddLoopholeCallback(LoopholeCallback* callback);
-// Lets the batch's job run and ends the batch.
+// Lets the batch's job run and ends the batch. Nothing happens on a thread that has not begun one.
 void EndLoophole();
 } // namespace util
 } // namespace game

@@ -98,6 +98,11 @@ public:
             if ((e.sourceKind & 0x80) != 0 || (e.destKind & 0x80) != 0 || e.sourceKind >= kControlKindCount ||
                 e.destKind > kControlCondition)
                 continue;
+            // Analog, axis and direction counts are 8 bits wide: an entry at index 255 would make a
+            // count of 256 that wraps to none, so such an entry is refused like any unusable one.
+            const bool buttonLike = e.destKind == kControlButton || e.destKind == kControlCondition;
+            if (!buttonLike && e.destIndex == 0xFF)
+                continue;
             m_entries.push_back(e);
         }
     }

@@ -610,9 +610,19 @@ void DlAllocator::Trim(std::size_t pad, std::uint32_t)
     {
         return;
     }
-    for (int i = 0; i < 64 && BackendTrim(mspace_, pad); ++i)
+    // Each pass that releases something makes the footprint smaller, so this ends.
+    while (BackendTrim(mspace_, pad))
     {
     }
+}
+
+std::size_t DlAllocator::GetFootprint()
+{
+#if SV_HEAP_SYSTEM
+    return 0;
+#else
+    return mspace_ != nullptr ? detail::MspaceFootprint(mspace_) : 0;
+#endif
 }
 
 // ---- buffer-backed allocators ----

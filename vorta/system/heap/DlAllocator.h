@@ -48,6 +48,8 @@ public:
 
     // Whether a block carries a tracking record (it lives in a mapping of its own).
     bool IsTracked(const void* block);
+    // The system memory the mspace holds; 0 when the system allocator backs the heap.
+    std::size_t GetFootprint();
     std::uint32_t GetOptions() const { return options_.load(std::memory_order_acquire); }
 
 private:

@@ -4,22 +4,22 @@ namespace vorta
 {
 Result CriticalSection::Initialize()
 {
-    if (!m_initialized)
+    if (!IsInitialized())
     {
         m_section.SetSpinCount(kSpinCount);
-        m_initialized = true;
+        m_initialized.store(true, std::memory_order_release);
     }
     return result::kOk;
 }
 
 void CriticalSection::Finalize()
 {
-    m_initialized = false;
+    m_initialized.store(false, std::memory_order_release);
 }
 
 Result CriticalSection::TryLock()
 {
-    if (!m_initialized)
+    if (!IsInitialized())
         return result::kSyncNeverCreated;
     return m_section.TryEnter() ? result::kOk : result::kSyncNotSignalled;
 }

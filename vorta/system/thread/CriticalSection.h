@@ -5,6 +5,7 @@
 #include "platform/Sync.h"
 #include "vorta/system/Result.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace vorta
@@ -28,7 +29,7 @@ public:
 
     Result Lock()
     {
-        if (!m_initialized)
+        if (!IsInitialized())
             return result::kSyncNeverCreated;
         m_section.Enter();
         return result::kOk;
@@ -36,18 +37,19 @@ public:
     // Leaving a section this thread does not hold would hand the lock to nobody: 0x18000001.
     Result Unlock()
     {
-        if (!m_initialized)
+        if (!IsInitialized())
             return result::kSyncNeverCreated;
         return m_section.Leave() ? result::kOk : result::kSyncWaitFailed;
     }
     // 0 when the section was entered, 0x18000002 when another thread holds it.
     Result TryLock();
 
-    bool IsInitialized() const { return m_initialized; }
+    bool IsInitialized() const { return m_initialized.load(std::memory_order_acquire); }
 
 private:
     platform::CriticalSection m_section;
-    bool m_initialized;
+    // Written by the thread that finalises, read by every thread that locks.
+    std::atomic<bool> m_initialized;
 };
 
 // Holds a section for the length of a scope. A null section, or one that cannot be locked, is

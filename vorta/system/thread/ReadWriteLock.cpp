@@ -4,13 +4,13 @@ namespace vorta
 {
 Result ReadWriteLock::Initialize()
 {
-    m_initialized = 1;
+    m_initialized.store(1, std::memory_order_release);
     return result::kOk;
 }
 
 Result ReadWriteLock::LockShared()
 {
-    if (m_initialized == 0)
+    if (m_initialized.load(std::memory_order_acquire) == 0)
         return result::kSyncNeverCreated;
     m_lock.LockShared();
     return result::kOk;
@@ -18,7 +18,7 @@ Result ReadWriteLock::LockShared()
 
 Result ReadWriteLock::UnlockShared()
 {
-    if (m_initialized == 0)
+    if (m_initialized.load(std::memory_order_acquire) == 0)
         return result::kSyncNeverCreated;
     m_lock.UnlockShared();
     return result::kOk;
@@ -26,7 +26,7 @@ Result ReadWriteLock::UnlockShared()
 
 Result ReadWriteLock::LockExclusive()
 {
-    if (m_initialized == 0)
+    if (m_initialized.load(std::memory_order_acquire) == 0)
         return result::kSyncNeverCreated;
     m_lock.LockExclusive();
     return result::kOk;
@@ -34,7 +34,7 @@ Result ReadWriteLock::LockExclusive()
 
 Result ReadWriteLock::UnlockExclusive()
 {
-    if (m_initialized == 0)
+    if (m_initialized.load(std::memory_order_acquire) == 0)
         return result::kSyncNeverCreated;
     m_lock.UnlockExclusive();
     return result::kOk;
@@ -42,14 +42,14 @@ Result ReadWriteLock::UnlockExclusive()
 
 Result ReadWriteLock::TryLockShared()
 {
-    if (m_initialized == 0)
+    if (m_initialized.load(std::memory_order_acquire) == 0)
         return result::kSyncNeverCreated;
     return m_lock.TryLockShared() ? result::kOk : result::kSyncNotSignalled;
 }
 
 Result ReadWriteLock::TryLockExclusive()
 {
-    if (m_initialized == 0)
+    if (m_initialized.load(std::memory_order_acquire) == 0)
         return result::kSyncNeverCreated;
     return m_lock.TryLockExclusive() ? result::kOk : result::kSyncNotSignalled;
 }

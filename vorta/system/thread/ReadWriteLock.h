@@ -4,6 +4,7 @@
 #include "platform/Sync.h"
 #include "vorta/system/Result.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace vorta
@@ -18,7 +19,7 @@ public:
     // Usable from construction; Initialize only brings back a finalised lock.
     Result Initialize();
     // Marks the lock unusable: later calls answer 0x18000003. Only for a lock nobody holds.
-    void Finalize() { m_initialized = 0; }
+    void Finalize() { m_initialized.store(0, std::memory_order_release); }
 
     Result LockShared();
     Result UnlockShared();
@@ -30,7 +31,7 @@ public:
 
 private:
     platform::RwLock m_lock;
-    std::uint32_t m_initialized = 1;
+    std::atomic<std::uint32_t> m_initialized{1}; // read by every thread that locks
 };
 
 // Holds a reader/writer lock for the length of a scope.

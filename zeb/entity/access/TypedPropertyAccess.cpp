@@ -192,8 +192,7 @@ Value GetPropertyMapValue(Entity& entity, const PropertyInfo& property, const St
                              {
                                  return;
                              }
-                             const auto it = map->Find(key);
-                             result = Value(it.IsEnd() ? impl::ZeroValue<T>() : it.Value());
+                             result = Value(map->GetOrDefault(key, impl::ZeroValue<T>()));
                          });
     return result;
 }

@@ -258,13 +258,10 @@ bool HasUpdateSuffix(const char* text)
     return length >= 2 && text[length - 2] == '.' && text[length - 1] == 'u';
 }
 
-namespace
-{
 bool StartsWithAssets(const char* text)
 {
     return text != nullptr && std::strncmp(text, "/Assets", 7) == 0;
 }
-} // namespace
 
 bool IsHostPath(const char* text)
 {

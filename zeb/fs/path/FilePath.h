@@ -78,6 +78,8 @@ public:
 bool SameRoot(const char* a, const char* b);
 // The last ".u" ends the text.
 bool HasUpdateSuffix(const char* text);
+// Starts with "/Assets" (the quick tests compare these 7 characters only).
+bool StartsWithAssets(const char* text);
 // Absolute and not under "/Assets".
 bool IsHostPath(const char* text);
 // Absolute, not starting with '/' nor "/Assets", and under a project root of the alias table.

@@ -11,7 +11,7 @@ PathIdText MakePathIdText(const char* text)
 {
     FilePath path(text);
     path.Normalize();
-    if (text != nullptr && text[0] != '\0' && text[std::strlen(text) - 1] == '/')
+    if (text != nullptr && text[0] != '\0' && fio::IsSeparator(text[std::strlen(text) - 1]))
         path.AppendText("/");
 
     PathIdText result;

@@ -15,10 +15,6 @@ namespace
 constexpr std::size_t kAssetPrefixLength = 8; // "/Assets/"
 constexpr PathResult kRefused = static_cast<PathResult>(kFioAccessDenied);
 
-bool StartsWithAssets(const char* text)
-{
-    return text != nullptr && std::strncmp(text, "/Assets", 7) == 0;
-}
 
 // Any ".." component, with either separator.
 bool HasParentComponent(const char* text)

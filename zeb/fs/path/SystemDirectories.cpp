@@ -37,6 +37,13 @@ std::unique_ptr<Table>& TablePointer()
     return table;
 }
 
+// Guards the table pointer and every slot.
+std::mutex& TableLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 // The asset root text is read by resolution on file threads while a script may set a new root.
 std::mutex& RootTextLock()
 {
@@ -81,7 +88,8 @@ void Build(Table& table, const char* root)
     slots[kEngineTemporary].AppendComponent("zeb");
 }
 
-Table& GetTable()
+// The table, made on first use; called with the table lock held.
+Table& GetTableLocked()
 {
     std::unique_ptr<Table>& table = TablePointer();
     if (table == nullptr)
@@ -91,40 +99,47 @@ Table& GetTable()
     }
     return *table;
 }
+
+FilePath SlotCopy(Slot slot)
+{
+    std::lock_guard<std::mutex> hold(TableLock());
+    return GetTableLocked().slots[slot];
+}
 } // namespace
 
-const FilePath& GetCurrentDirectoryPath()
+FilePath GetCurrentDirectoryPath()
 {
-    return GetTable().slots[kCurrent];
+    return SlotCopy(kCurrent);
 }
 
-const FilePath& GetRootCopyPath()
+FilePath GetRootCopyPath()
 {
-    return GetTable().slots[kRootCopy];
+    return SlotCopy(kRootCopy);
 }
 
-const FilePath& GetAssetRootPath()
+FilePath GetAssetRootPath()
 {
-    return GetTable().slots[kAssetRoot];
+    return SlotCopy(kAssetRoot);
 }
 
-const FilePath& GetWorkingBasePath()
+FilePath GetWorkingBasePath()
 {
-    return GetTable().slots[kWorkingBase];
+    return SlotCopy(kWorkingBase);
 }
 
-const FilePath& GetDocumentsPath()
+FilePath GetDocumentsPath()
 {
-    return GetTable().slots[kDocumentsCopy];
+    return SlotCopy(kDocumentsCopy);
 }
 
-const FilePath& GetTemporaryEnginePath()
+FilePath GetTemporaryEnginePath()
 {
-    return GetTable().slots[kEngineTemporary];
+    return SlotCopy(kEngineTemporary);
 }
 
 void SetAssetRoot(const char* root)
 {
+    std::lock_guard<std::mutex> hold(TableLock());
     std::unique_ptr<Table>& table = TablePointer();
     if (table == nullptr)
         table = std::make_unique<Table>();
@@ -133,6 +148,7 @@ void SetAssetRoot(const char* root)
 
 void DestroySystemDirectories()
 {
+    std::lock_guard<std::mutex> hold(TableLock());
     TablePointer().reset();
 }
 

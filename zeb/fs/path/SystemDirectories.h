@@ -1,18 +1,19 @@
 #pragma once
 // The system directory table: the current directory, the asset root and its copy, the documents
 // folder, the temporary folder and the engine's folder inside it. Made on first use; every slot holds
-// portable separators. Not locked: it is built at file-system start and rebuilt by SetAssetRoot.
+// portable separators. A script may set a new asset root while file threads resolve paths, so the
+// table is made, rebuilt and read under one lock, and the slots are handed out as copies.
 #include "zeb/fs/path/FilePath.h"
 #include "zeb/kernel/text/KernelString.h"
 
 namespace zeb::fs
 {
-const FilePath& GetCurrentDirectoryPath(); // with a trailing separator
-const FilePath& GetRootCopyPath();
-const FilePath& GetAssetRootPath();   // "z:/" until SetAssetRoot
-const FilePath& GetWorkingBasePath(); // the base of relative paths in resolution
-const FilePath& GetDocumentsPath();   // with a trailing separator
-const FilePath& GetTemporaryEnginePath();
+FilePath GetCurrentDirectoryPath(); // with a trailing separator
+FilePath GetRootCopyPath();
+FilePath GetAssetRootPath();   // "z:/" until SetAssetRoot
+FilePath GetWorkingBasePath(); // the base of relative paths in resolution
+FilePath GetDocumentsPath();   // with a trailing separator
+FilePath GetTemporaryEnginePath();
 
 // Makes the table when needed and rebuilds it with that asset root.
 void SetAssetRoot(const char* root);

@@ -15,10 +15,6 @@ constexpr std::uint32_t kNativeModeBits = fio::kModeRead | fio::kModeWrite | fio
                                           fio::kModeCreate | fio::kModeUnbuffered | fio::kModeRandomAccess |
                                           fio::kModeSequentialScan;
 
-bool StartsWithAssets(const char* text)
-{
-    return std::strncmp(text, "/Assets", 7) == 0;
-}
 
 // Whether the path's first component is the name of a registered pack.
 bool FirstComponentNamesPack(const char* text)

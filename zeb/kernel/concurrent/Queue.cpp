@@ -4,6 +4,7 @@
 #include <bit>
 #include <immintrin.h>
 #include <sched.h>
+#include <time.h>
 
 #include "platform/Sync.h"
 
@@ -24,9 +25,37 @@ inline void Backoff(std::uint32_t& attempts)
 // contending threads stop taking the index's cache line from each other.
 inline void LostRace(std::uint32_t& losses)
 {
-    const std::uint32_t spins = 1u << std::min<std::uint32_t>(losses++, 6);
-    for (std::uint32_t i = 0; i < spins; ++i)
-        _mm_pause();
+    const std::uint32_t n = losses++;
+    if (n < 4)
+    {
+        for (std::uint32_t i = 0, spins = 4u << n; i < spins; ++i)
+            _mm_pause();
+        return;
+    }
+    // A crowded index: stand aside for a moment, so that the threads left take turns on its line
+    // instead of taking it from each other.
+    timespec pause{0, static_cast<long>(std::min<std::uint32_t>(n - 3, 8) * 5000)};
+    nanosleep(&pause, nullptr);
+}
+
+// Pops on this thread that found the queue empty, and pushes that found it full, one after another.
+thread_local std::uint32_t t_emptyPops = 0;
+thread_local std::uint32_t t_fullPushes = 0;
+
+// A thread that keeps finding the queue empty (or full) keeps reading both index lines, which the
+// other side then has to take back: after a few such answers in a row it waits a moment first.
+inline void Unproductive(std::uint32_t& count)
+{
+    const std::uint32_t n = count++;
+    if (n < 8)
+        return;
+    if (n < 16)
+    {
+        sched_yield();
+        return;
+    }
+    timespec pause{0, 10000};
+    nanosleep(&pause, nullptr);
 }
 
 QueueBase::Slot* AllocateSlots(std::uint32_t count)
@@ -142,7 +171,11 @@ QueueBase::Slot* QueueBase::Push(void*& spare, bool& allocationFailed)
         if (used > 0x80000000u)
             continue; // our write index is stale: consumers have passed it
         if (used >= m_capacity.load(std::memory_order_relaxed))
+        {
+            if (!m_growable)
+                Unproductive(t_fullPushes);
             return nullptr;
+        }
         Slot* slot = &m_slots.load(std::memory_order_relaxed)[Position(
             write, m_slotMask.load(std::memory_order_relaxed), m_slotShift.load(std::memory_order_relaxed))];
         const std::uintptr_t word = slot->load(std::memory_order_acquire);
@@ -176,6 +209,7 @@ QueueBase::Slot* QueueBase::Push(void*& spare, bool& allocationFailed)
             spare = nullptr;
         }
         slot->store(address | kBusy, std::memory_order_release);
+        t_fullPushes = 0;
         return slot;
     }
 }
@@ -189,7 +223,10 @@ QueueBase::Slot* QueueBase::Pop()
         std::uint32_t read = m_read.load(std::memory_order_acquire);
         const std::uint32_t write = m_write.load(std::memory_order_acquire);
         if (read == write)
+        {
+            Unproductive(t_emptyPops);
             return nullptr;
+        }
         Slot* slot = &m_slots.load(std::memory_order_relaxed)[Position(
             read, m_slotMask.load(std::memory_order_relaxed), m_slotShift.load(std::memory_order_relaxed))];
         const std::uintptr_t word = slot->load(std::memory_order_acquire);
@@ -211,6 +248,7 @@ QueueBase::Slot* QueueBase::Pop()
         }
         // The index is ours: no other thread writes this slot until we mark it free.
         slot->store(word | kBusy, std::memory_order_relaxed);
+        t_emptyPops = 0;
         return slot;
     }
 }

@@ -104,15 +104,34 @@ public:
         }
         void* found = *slot;
         Node* node = TakeNode();
-        if (value != nullptr)
+        // A copy that throws leaves the map as it was: the node goes back to the free list and a value
+        // already made is destroyed.
+        try
         {
-            new (&node->value) V(*value);
+            if (value != nullptr)
+            {
+                new (&node->value) V(*value);
+            }
+            else
+            {
+                new (&node->value) V();
+            }
         }
-        else
+        catch (...)
         {
-            new (&node->value) V();
+            ReturnNode(node);
+            throw;
         }
-        new (&node->key) K(key);
+        try
+        {
+            new (&node->key) K(key);
+        }
+        catch (...)
+        {
+            node->value.~V();
+            ReturnNode(node);
+            throw;
+        }
         node->link = found;
         *slot = &node->key;
         NoteInserted();
@@ -266,6 +285,12 @@ private:
         Unlink(node);
         --freeCount_;
         return node;
+    }
+
+    void ReturnNode(Node* node)
+    {
+        LinkBefore(node, free_.next);
+        ++freeCount_;
     }
 
     void FreeFirstFreeNode()

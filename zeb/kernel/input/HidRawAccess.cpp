@@ -1,5 +1,7 @@
 #include "zeb/kernel/input/HidRawAccess.h"
 
+#include "zeb/input/HidListener.h"
+
 #include "zeb/kernel/input/HidThread.h"
 #include "zeb/kernel/input/InputDevices.h"
 #include "zeb/kernel/input/PadSet.h"
@@ -20,7 +22,7 @@ bool StartHidRawAccess(const hid::RawInputSettings& settings)
     if (g_thread != nullptr)
         return false;
     std::uint32_t flags = 0;
-    hid::StartDirectInput(settings.moduleInstance, settings.window);
+    hid::OpenDirectInput(settings.moduleInstance, settings.window);
     g_started = true;
     if (hid::RegisterRawInput(settings))
     {
@@ -34,9 +36,16 @@ bool StartHidRawAccess(const hid::RawInputSettings& settings)
         hid::CreatePads(settings.padCount);
         flags |= hid::kHidPadsCreated;
     }
-    g_thread = new (std::nothrow) hid::HidThread(flags);
+    // The engine's listeners read what the thread below publishes; without them the bring-up fails
+    // and undoes what it started.
+    const bool listeners =
+        CreatePadListeners(settings) && CreateMouseListener(settings) && CreateKeyboardListener(settings);
+    g_thread = listeners ? new (std::nothrow) hid::HidThread(flags) : nullptr;
     if (g_thread == nullptr)
+    {
+        EndHidRawAccess();
         return false;
+    }
     std::int32_t result = 0;
     return g_thread->Start(result) >= 0;
 }

@@ -37,7 +37,7 @@ bool ValidCooperativeLevel(std::uint32_t flags)
 }
 } // namespace
 
-void StartDirectInput(void*, void* window)
+void OpenDirectInput(void*, void* window)
 {
     // A second start without an end gives its devices back first rather than losing them.
     EndDirectInput();

@@ -28,7 +28,7 @@ enum class DataFormat : std::uint32_t
 
 // Starts the device layer, empties the pad device list and enumerates the attached controllers
 // into it. When the layer cannot start there is no interface and the list stays empty.
-void StartDirectInput(void* moduleInstance, void* window);
+void OpenDirectInput(void* moduleInstance, void* window);
 // Releases every device of the list and the layer itself.
 void EndDirectInput();
 bool IsDirectInputStarted();

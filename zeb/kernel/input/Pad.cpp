@@ -1,5 +1,6 @@
 #include "zeb/kernel/input/Pad.h"
 
+#include "vorta/hid/Readers.h"
 #include "zeb/kernel/input/DeadZone.h"
 #include "zeb/kernel/input/PadDeviceList.h"
 
@@ -50,10 +51,6 @@ void StoreStick(PadState& state, std::uint32_t first, float x, float y, float in
     state.analog[first + 1] = ToAxisValue(y);
 }
 
-float LinearAxis(std::int32_t raw)
-{
-    return std::clamp(static_cast<float>(raw - 32768) / 32767.0f, -1.0f, 1.0f);
-}
 } // namespace
 
 std::uint32_t XInputReader::Update(Pad& pad)
@@ -117,19 +114,29 @@ std::uint32_t DirectInputReader::Update(Pad& pad)
     return 0;
 }
 
+namespace
+{
+constexpr std::uint16_t kSonyVendorId = 0x054C;
+constexpr std::uint16_t kVendor0925 = 0x0925;
+
+// Engine button of each DirectInput button 0 to 15, by maker: the others' shoulders (4, 5) and
+// triggers (6, 7) trade places so that engine buttons 4 and 5 stay the triggers.
+constexpr std::uint8_t kSonyButtons[kPadButtonCount] = {3, 2, 1, 0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+constexpr std::uint8_t k0925Buttons[kPadButtonCount] = {0, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 13, 14};
+constexpr std::uint8_t kDefaultButtons[kPadButtonCount] = {0, 1, 2, 3, 6, 7, 4, 5, 8, 9, 10, 11, 12, 13, 14, 15};
+
+std::int16_t ToStored(float v)
+{
+    return static_cast<std::int16_t>(std::clamp(v * 32767.0f, -32768.0f, 32767.0f));
+}
+} // namespace
+
 void DirectInputReader::Apply(Pad& pad, const platform::input::JoystickState& joystick)
 {
-    StickSettings settings;
-    MakeStickSettings(settings, true);
     pad.SetFlags(true, true);
     pad.ClearState();
     PadState& state = pad.GetState();
 
-    for (std::uint32_t i = 0; i < 12; ++i)
-    {
-        if ((joystick.buttons[i] & 0x80) != 0)
-            Press(state, i);
-    }
     const std::uint32_t hat = joystick.hats[0];
     if ((hat & 0xFFFFu) != 0xFFFFu)
     {
@@ -143,10 +150,43 @@ void DirectInputReader::Apply(Pad& pad, const platform::input::JoystickState& jo
             Press(state, 14);
     }
 
-    StoreStick(state, kLeftStickX, LinearAxis(joystick.axes[0]), LinearAxis(joystick.axes[1]),
-               settings.innerLeft, settings.outerLeft);
-    StoreStick(state, kRightStickX, LinearAxis(joystick.axes[2]), LinearAxis(joystick.axes[5]),
-               settings.innerRight, settings.outerRight);
+    const bool sony = pad.GetVendorId() == kSonyVendorId;
+    const std::uint8_t* table =
+        sony ? kSonyButtons : pad.GetVendorId() == kVendor0925 ? k0925Buttons : kDefaultButtons;
+    for (std::uint32_t i = 0; i < kPadButtonCount; ++i)
+    {
+        if ((joystick.buttons[i] & 0x80) == 0)
+            continue;
+        const std::uint32_t button = table[i];
+        state.buttons |= 1u << button;
+        state.pressures[button] = joystick.buttons[i];
+    }
+
+    // Dead zones as the framework's DirectInput pad reader has them; sticks from X, Y and Z, Rz.
+    float axes[8];
+    for (std::uint32_t i = 0; i < 8; ++i)
+        axes[i] = vorta::me::hid::impl::di8::NormaliseAxis(joystick.axes, i, 0xFF);
+    state.analog[kLeftStickX] = ToStored(axes[0]);
+    state.analog[kLeftStickY] = ToStored(axes[1]);
+    state.analog[kRightStickX] = ToStored(axes[2]);
+    state.analog[kRightStickY] = ToStored(axes[5]);
+    if (sony)
+    {
+        // Its triggers are the rotations about X and Y, at rest at the top of their range.
+        for (std::uint32_t t = 0; t < 2; ++t)
+        {
+            const double value = std::clamp<std::int32_t>(joystick.axes[3 + t], 0, 65535);
+            state.analog[kLeftTrigger + t] = static_cast<std::int16_t>((65535.0 - value) / 65535.0 * 32767.0);
+        }
+    }
+    else
+    {
+        // Other pads report their triggers as buttons only: a pressed one is a full pull.
+        if ((state.buttons & kButtonLeftTrigger) != 0)
+            state.analog[kLeftTrigger] = 32767;
+        if ((state.buttons & kButtonRightTrigger) != 0)
+            state.analog[kRightTrigger] = 32767;
+    }
 
     state.readTime = TimeCounter::Now();
 }

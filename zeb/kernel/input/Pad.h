@@ -109,6 +109,12 @@ public:
     std::uint32_t GetIndex() const { return m_index; }
     std::uint16_t GetVendorId() const { return m_vendorId; }
     std::uint16_t GetProductId() const { return m_productId; }
+    // The maker's ids choose the DirectInput button table (read from the device at creation).
+    void SetDeviceIds(std::uint16_t vendor, std::uint16_t product)
+    {
+        m_vendorId = vendor;
+        m_productId = product;
+    }
     bool IsConnected() const { return m_connected != 0; }
     bool IsChanged() const { return m_changed != 0; }
     const PadState& GetState() const { return m_state; }

@@ -31,7 +31,7 @@ constexpr std::uint8_t kKeyList[kEngineKeyCount] = {
 // clang-format on
 
 std::uint8_t g_keyTable[256] = {};
-platform::input::RawInputDevice g_devices[2] = {};
+platform::input::RawInputDevice g_rawDevices[2] = {};
 float g_clientWidth = 0.0f;
 float g_clientHeight = 0.0f;
 } // namespace
@@ -45,7 +45,7 @@ bool RegisterRawInput(const RawInputSettings& settings)
             g_keyTable[kKeyList[n]] = static_cast<std::uint8_t>(n);
     }
 
-    for (platform::input::RawInputDevice& device : g_devices)
+    for (platform::input::RawInputDevice& device : g_rawDevices)
         device = platform::input::RawInputDevice{};
 
     std::int32_t width = 0;
@@ -56,10 +56,10 @@ bool RegisterRawInput(const RawInputSettings& settings)
 
     const std::uint32_t flags =
         (settings.flags & kRawInputBackground) != 0 ? platform::input::kRawInputSink : 0;
-    g_devices[0] = {platform::input::kUsagePageGeneric, platform::input::kUsageMouse, flags, settings.window};
-    g_devices[1] = {platform::input::kUsagePageGeneric, platform::input::kUsageKeyboard, flags,
+    g_rawDevices[0] = {platform::input::kUsagePageGeneric, platform::input::kUsageMouse, flags, settings.window};
+    g_rawDevices[1] = {platform::input::kUsagePageGeneric, platform::input::kUsageKeyboard, flags,
                     settings.window};
-    return platform::input::RegisterRawInputDevices(g_devices, 2);
+    return platform::input::RegisterRawInputDevices(g_rawDevices, 2);
 }
 
 std::uint8_t GetEngineKey(std::uint8_t virtualKey)

@@ -169,8 +169,29 @@ void Job::Link(JobSlotArray& array, std::uint32_t index, JobPacket* packet, bool
     JobSlot& slot = array.slots[index];
     if (slot.packet == packet)
         return;
+    // Whether the job is registered with its packets is read and acted on under its pool's
+    // registration lock, which the pool holds while it registers or detaches the job.
+    JobPool* pool = m_pool.load(std::memory_order_acquire);
+    while (pool != nullptr)
+    {
+        pool->m_registrationLock.Lock();
+        JobPool* const now = m_pool.load(std::memory_order_acquire);
+        if (now == pool)
+            break;
+        pool->m_registrationLock.Unlock();
+        pool = now;
+    }
+    struct Unlock
+    {
+        JobPool* pool;
+        ~Unlock()
+        {
+            if (pool != nullptr)
+                pool->m_registrationLock.Unlock();
+        }
+    } unlock{pool};
     // A submitted job is registered with its packets only when the pool takes it in.
-    const bool registered = m_pool != nullptr && GetState() != kJobSubmitted;
+    const bool registered = pool != nullptr && GetState() != kJobSubmitted;
     if (JobPacket* old = slot.packet)
     {
         Remove(old->PortOf(output), &slot);
@@ -178,7 +199,7 @@ void Job::Link(JobSlotArray& array, std::uint32_t index, JobPacket* packet, bool
         {
             if (output)
                 old->m_writerCount.fetch_sub(1, std::memory_order_acq_rel);
-            m_pool->UnregisterPacket(old);
+            pool->UnregisterPacket(old);
         }
         slot.packet = nullptr;
         old->Release();
@@ -191,7 +212,7 @@ void Job::Link(JobSlotArray& array, std::uint32_t index, JobPacket* packet, bool
         {
             if (output)
                 packet->m_writerCount.fetch_add(1, std::memory_order_acq_rel);
-            m_pool->RegisterPacket(packet);
+            pool->RegisterPacket(packet);
         }
         Append(packet->PortOf(output), &slot);
     }
@@ -221,7 +242,7 @@ void Job::Run(const JobContext* context)
 
 ErrorCode Job::Request()
 {
-    if (m_pool == nullptr)
+    if (GetPool() == nullptr)
         return kJobNotInPool;
     m_requestFlags.fetch_or(kDetachAfterRun, std::memory_order_acq_rel);
     return kSuccess;

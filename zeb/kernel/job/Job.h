@@ -155,7 +155,7 @@ public:
     std::uint32_t GetSchedulingWord() const { return m_schedulingWord; }
     void SetSchedulingWord(std::uint32_t word) { m_schedulingWord = word; }
     std::uint32_t GetRequestFlags() const { return m_requestFlags.load(std::memory_order_acquire); }
-    JobPool* GetPool() const { return m_pool; }
+    JobPool* GetPool() const { return m_pool.load(std::memory_order_acquire); }
     std::uint32_t GetInputCount() const { return m_inputs.count; }
     std::uint32_t GetOutputCount() const { return m_outputs.count; }
     JobPacket* GetInput(std::uint32_t index) const;
@@ -178,7 +178,9 @@ private:
     std::uint32_t m_schedulingWord = kDefaultSchedulingWord;
     std::atomic<std::uint32_t> m_requestFlags{0};
     std::atomic<std::uint32_t> m_lock{0};
-    JobPool* m_pool = nullptr;
+    // Set by submission and cleared by detaching on the pool's thread; a link reads it (and the
+    // state) under the pool's registration lock.
+    std::atomic<JobPool*> m_pool{nullptr};
     Job* m_listPrevious = nullptr; // the job's place in one of its pool's lists
     Job* m_listNext = nullptr;
     JobSlotArray m_inputs;

@@ -54,8 +54,11 @@ void JobExecutor::Run()
 {
     JobExecutor* const previousExecutor = t_currentExecutor;
     t_currentExecutor = this;
+    m_pool->m_executorStartListeners.CallAll(this);
     while (!m_pool->IsDone())
     {
+        if (m_pool->HasImmediateJobs() && m_pool->RunImmediateJob(this))
+            continue;
         Job* job = m_pool->FetchReadyJob();
         if (job == nullptr)
         {
@@ -75,8 +78,68 @@ void JobExecutor::Run()
         m_currentJob.store(nullptr, std::memory_order_release);
         m_pool->CompleteJob(job);
     }
+    m_pool->m_executorEndListeners.CallAll(this);
     t_currentExecutor = previousExecutor;
 }
+
+// ---------------------------------------------------------------------------------------------
+
+namespace impl
+{
+void PendingCallbackList::Add(JobPoolCallback* callback)
+{
+    if (callback == nullptr)
+        return;
+    ScopedSpinLock lock(m_addLock);
+    m_pendingAdd.emplace_back(callback);
+}
+
+void PendingCallbackList::Remove(JobPoolCallback* callback)
+{
+    if (callback == nullptr)
+        return;
+    ScopedSpinLock lock(m_removeLock);
+    m_pendingRemove.emplace_back(callback);
+}
+
+void PendingCallbackList::Merge()
+{
+    {
+        ScopedSpinLock lock(m_addLock);
+        for (SharedPtr<JobPoolCallback>& callback : m_pendingAdd)
+            m_current.push_back(callback);
+        m_pendingAdd.clear();
+    }
+    ScopedSpinLock lock(m_removeLock);
+    for (SharedPtr<JobPoolCallback>& removed : m_pendingRemove)
+        for (auto it = m_current.begin(); it != m_current.end(); ++it)
+            if (it->Get() == removed.Get())
+            {
+                m_current.erase(it);
+                break;
+            }
+    m_pendingRemove.clear();
+}
+
+void PendingCallbackList::CallAll(void* argument)
+{
+    for (SharedPtr<JobPoolCallback>& callback : m_current)
+        callback->Invoke(argument);
+}
+
+void PendingCallbackList::Clear()
+{
+    {
+        ScopedSpinLock lock(m_addLock);
+        m_pendingAdd.clear();
+    }
+    {
+        ScopedSpinLock lock(m_removeLock);
+        m_pendingRemove.clear();
+    }
+    m_current.clear();
+}
+} // namespace impl
 
 // ---------------------------------------------------------------------------------------------
 
@@ -140,7 +203,7 @@ ErrorCode TaskQueue::Submit(Task* task)
         task->m_state.store(kTaskIdle, std::memory_order_release);
         task->m_queue.store(nullptr, std::memory_order_release);
         task->Release();
-        return kTaskNotIdle;
+        return kTaskOutOfMemory;
     }
     return kSuccess;
 }
@@ -363,13 +426,7 @@ JobPool::~JobPool()
         while (Job* job = list->PopFront())
             Detach(job);
     while (Job* job = m_submitted.PopFront())
-    {
-        job->m_requestFlags.fetch_and(~Job::kDetachAfterRun, std::memory_order_acq_rel);
-        job->m_state.store(kJobDetached, std::memory_order_release);
-        job->m_pool = nullptr;
-        job->OnDetached();
-        job->Release();
-    }
+        DetachSubmitted(job);
     m_threadPool.reset();
     m_executors.clear();
     m_taskQueue.Clear();
@@ -398,12 +455,12 @@ ErrorCode JobPool::SubmitJob(Job* job)
 {
     if (job == nullptr)
         return kJobPreparationFailed;
-    if (job->m_pool != nullptr)
+    if (job->GetPool() != nullptr)
         return kJobAlreadyInPool;
     if (static_cast<std::int32_t>(job->Prepare()) < 0)
         return kJobPreparationFailed;
     job->m_state.store(kJobSubmitted, std::memory_order_release);
-    job->m_pool = this;
+    job->m_pool.store(this, std::memory_order_release);
     job->AddRef();
     m_submitted.PushFront(job);
     return kSuccess;
@@ -429,18 +486,92 @@ std::int32_t JobPool::RunOneTask(std::int32_t& result)
 
 void JobPool::AddCallback(JobPoolCallback* callback)
 {
-    if (callback == nullptr)
-        return;
-    ScopedSpinLock lock(m_drainAddLock);
-    m_drainPendingAdd.emplace_back(callback);
+    m_drainCallbacks.Add(callback);
 }
 
 void JobPool::RemoveCallback(JobPoolCallback* callback)
 {
+    m_drainCallbacks.Remove(callback);
+}
+
+void JobPool::AddExecutorStartListener(JobPoolCallback* listener)
+{
+    m_executorStartListeners.Add(listener);
+}
+
+void JobPool::RemoveExecutorStartListener(JobPoolCallback* listener)
+{
+    m_executorStartListeners.Remove(listener);
+}
+
+void JobPool::AddExecutorEndListener(JobPoolCallback* listener)
+{
+    m_executorEndListeners.Add(listener);
+}
+
+void JobPool::RemoveExecutorEndListener(JobPoolCallback* listener)
+{
+    m_executorEndListeners.Remove(listener);
+}
+
+void JobPool::AddHeldCallback(JobPoolCallback* callback)
+{
     if (callback == nullptr)
         return;
-    ScopedSpinLock lock(m_drainRemoveLock);
-    m_drainPendingRemove.emplace_back(callback);
+    ScopedSpinLock lock(m_heldLock);
+    m_heldCallbacks.emplace_back(callback);
+}
+
+ErrorCode JobPool::AddImmediateJob(ImmediateJob* job)
+{
+    if (job == nullptr)
+        return kJobPreparationFailed;
+    ScopedSpinLock lock(m_immediateLock);
+    const std::int32_t state = job->GetState();
+    if (state == ImmediateJob::kQueued || state == ImmediateJob::kRunning)
+        return kJobAlreadyInPool;
+    job->m_state.store(ImmediateJob::kQueued, std::memory_order_release);
+    job->m_next = nullptr;
+    if (m_immediateTail != nullptr)
+        m_immediateTail->m_next = job;
+    else
+        m_immediateHead = job;
+    m_immediateTail = job;
+    return kSuccess;
+}
+
+bool JobPool::HasImmediateJobs()
+{
+    ScopedSpinLock lock(m_immediateLock);
+    return m_immediateHead != nullptr;
+}
+
+bool JobPool::RunImmediateJob(JobExecutor* executor)
+{
+    ImmediateJob* job;
+    {
+        ScopedSpinLock lock(m_immediateLock);
+        job = m_immediateHead;
+        if (job == nullptr)
+            return false;
+        m_immediateHead = job->m_next;
+        if (m_immediateHead == nullptr)
+            m_immediateTail = nullptr;
+        job->m_next = nullptr;
+        job->m_state.store(ImmediateJob::kRunning, std::memory_order_release);
+    }
+    const JobContext* context = executor != nullptr ? &executor->GetJobContext() : nullptr;
+    {
+        impl::ScopeAllocatorImpl scope(executor != nullptr ? executor->m_scratch : nullptr,
+                                       executor != nullptr ? executor->m_scratchSize : 0);
+        const JobContext* const previousContext = GetCurrentJobContext();
+        SetCurrentJobContext(context);
+        job->Run(context);
+        SetCurrentJobContext(previousContext);
+    }
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    job->m_state.store(ImmediateJob::kDone, std::memory_order_release);
+    return true;
 }
 
 void JobPool::AddOneShotCallback(JobPoolCallback* callback)
@@ -461,7 +592,7 @@ void JobPool::AddOwnedCallback(JobPoolCallback* callback)
 
 bool JobPool::IsDone()
 {
-    if (GetState() != kJobPoolFinishing)
+    if (GetState() != kJobPoolFinishing || HasImmediateJobs())
         return false;
     if (m_done.Count() >= m_registered.load(std::memory_order_acquire))
         return true;
@@ -533,7 +664,7 @@ void JobPool::CompleteJob(Job* job)
         for (JobSlot* slot = packet->m_readers.head; slot != nullptr; slot = slot->next)
         {
             Job* reader = slot->job;
-            if (reader->m_pool != this || !reader->AreInputsReady(generation))
+            if (reader->GetPool() != this || !reader->AreInputsReady(generation))
                 continue;
             std::int32_t expected = kJobWaiting;
             if (reader->m_state.compare_exchange_strong(expected, kJobReady, std::memory_order_acq_rel))
@@ -633,17 +764,36 @@ void JobPool::UnregisterJobPackets(Job* job)
 void JobPool::Detach(Job* job)
 {
     job->UnlinkKeepingOrder();
-    UnregisterJobPackets(job);
-    job->m_requestFlags.fetch_and(~Job::kDetachAfterRun, std::memory_order_acq_rel);
-    job->m_state.store(kJobDetached, std::memory_order_release);
-    job->m_pool = nullptr;
+    {
+        ScopedSpinLock lock(m_registrationLock);
+        UnregisterJobPackets(job);
+        job->m_requestFlags.fetch_and(~Job::kDetachAfterRun, std::memory_order_acq_rel);
+        job->m_state.store(kJobDetached, std::memory_order_release);
+        job->m_pool.store(nullptr, std::memory_order_release);
+    }
+    // Outside the lock: the notification may link packets again.
     job->OnDetached();
     m_registered.fetch_sub(1, std::memory_order_acq_rel);
     job->Release();
 }
 
+void JobPool::DetachSubmitted(Job* job)
+{
+    {
+        ScopedSpinLock lock(m_registrationLock);
+        job->m_requestFlags.fetch_and(~Job::kDetachAfterRun, std::memory_order_acq_rel);
+        job->m_state.store(kJobDetached, std::memory_order_release);
+        job->m_pool.store(nullptr, std::memory_order_release);
+    }
+    job->OnDetached();
+    job->Release();
+}
+
 void JobPool::Finish()
 {
+    // No executor loop runs outside Finish, so the listener lists change here.
+    m_executorStartListeners.Merge();
+    m_executorEndListeners.Merge();
     m_state.store(kJobPoolFinishing, std::memory_order_release);
     const std::int32_t generation = m_generation.fetch_add(1, std::memory_order_acq_rel) + 1;
     ReleaseRoots(generation);
@@ -689,40 +839,22 @@ void JobPool::Finish()
         if ((job->GetRequestFlags() & Job::kDetachAfterRun) != 0)
         {
             job->UnlinkKeepingOrder();
-            job->m_requestFlags.fetch_and(~Job::kDetachAfterRun, std::memory_order_acq_rel);
-            job->m_state.store(kJobDetached, std::memory_order_release);
-            job->m_pool = nullptr;
-            job->OnDetached();
-            job->Release();
+            DetachSubmitted(job);
             continue;
         }
-        job->m_state.store(kJobWaiting, std::memory_order_release);
+        {
+            ScopedSpinLock lock(m_registrationLock);
+            job->m_state.store(kJobWaiting, std::memory_order_release);
+            RegisterJobPackets(job);
+        }
         m_waiting.PushBack(job);
         m_registered.fetch_add(1, std::memory_order_acq_rel);
-        RegisterJobPackets(job);
     }
 
     m_state.store(kJobPoolRunning, std::memory_order_release);
 
-    {
-        ScopedSpinLock lock(m_drainAddLock);
-        for (SharedPtr<JobPoolCallback>& callback : m_drainPendingAdd)
-            m_drainCallbacks.push_back(callback);
-        m_drainPendingAdd.clear();
-    }
-    {
-        ScopedSpinLock lock(m_drainRemoveLock);
-        for (SharedPtr<JobPoolCallback>& removed : m_drainPendingRemove)
-            for (auto it = m_drainCallbacks.begin(); it != m_drainCallbacks.end(); ++it)
-                if (it->Get() == removed.Get())
-                {
-                    m_drainCallbacks.erase(it);
-                    break;
-                }
-        m_drainPendingRemove.clear();
-    }
-    for (SharedPtr<JobPoolCallback>& callback : m_drainCallbacks)
-        callback->Invoke(this);
+    m_drainCallbacks.Merge();
+    m_drainCallbacks.CallAll(this);
 
     ScopedSpinLock lock(m_oneShotLock);
     for (SharedPtr<JobPoolCallback>& callback : m_oneShotCallbacks)

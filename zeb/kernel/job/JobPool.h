@@ -31,6 +31,55 @@ public:
     virtual void Invoke(void* argument) = 0;
 };
 
+// A job run by an executor before any ready job, outside the packet graph: its Run is called once
+// with the executor's job context, inside a scope over the executor's scratch block.
+class ImmediateJob
+{
+public:
+    enum State : std::int32_t
+    {
+        kIdle = 0,
+        kQueued = 1,
+        kRunning = 2,
+        kDone = 3,
+    };
+
+    virtual void Run(const JobContext* context) = 0;
+    virtual ~ImmediateJob() = default;
+
+    std::int32_t GetState() const { return m_state.load(std::memory_order_acquire); }
+
+private:
+    friend class JobPool;
+    std::atomic<std::int32_t> m_state{kIdle};
+    ImmediateJob* m_next = nullptr;
+};
+
+namespace impl
+{
+// A callback list whose changes wait: additions and removals go to pending arrays under their own
+// locks, and take effect when the owner merges them at a point where nobody walks the list.
+class PendingCallbackList
+{
+public:
+    void Add(JobPoolCallback* callback);
+    // Its first occurrence goes at the next merge.
+    void Remove(JobPoolCallback* callback);
+    void Merge();
+    // Calls every current callback in order.
+    void CallAll(void* argument);
+    std::size_t GetCount() const { return m_current.size(); }
+    void Clear();
+
+private:
+    std::vector<SharedPtr<JobPoolCallback>> m_current;
+    std::vector<SharedPtr<JobPoolCallback>> m_pendingAdd;
+    std::vector<SharedPtr<JobPoolCallback>> m_pendingRemove;
+    SpinLock m_addLock;
+    SpinLock m_removeLock;
+};
+} // namespace impl
+
 struct JobPoolSettings
 {
     static constexpr std::uint64_t kIdentifier = 0x3f89a02900419a03ull;
@@ -67,6 +116,7 @@ public:
     Job* GetCurrentJob() const { return m_currentJob.load(std::memory_order_acquire); }
 
 private:
+    friend class JobPool;
     JobPool* m_pool;
     JobContext m_jobContext;
     JobContext m_taskContext;
@@ -85,7 +135,8 @@ public:
     TaskQueue(const TaskQueue&) = delete;
     TaskQueue& operator=(const TaskQueue&) = delete;
 
-    // kTaskNull, kTaskAlreadyQueued (the task belongs to a queue) or kTaskNotIdle; else queued.
+    // kTaskNull, kTaskAlreadyQueued (the task belongs to a queue), kTaskNotIdle, or kTaskOutOfMemory
+    // (the queue could not grow; the task stays idle with its owner); else queued.
     ErrorCode Submit(Task* task);
     // Runs (or reschedules) one task; true when one ran or was rescheduled.
     bool RunOne(JobContext context);
@@ -138,6 +189,21 @@ public:
     void RemoveCallback(JobPoolCallback* callback); // its first occurrence, at the next Finish
     void AddOneShotCallback(JobPoolCallback* callback);
     void AddOwnedCallback(JobPoolCallback* callback);
+    // Held until the pool goes; never called.
+    void AddHeldCallback(JobPoolCallback* callback);
+    // Called by every executor, with the executor as argument, when its loop starts or ends.
+    // Changes take effect at the start of the next Finish, before any executor runs.
+    void AddExecutorStartListener(JobPoolCallback* listener);
+    void RemoveExecutorStartListener(JobPoolCallback* listener);
+    void AddExecutorEndListener(JobPoolCallback* listener);
+    void RemoveExecutorEndListener(JobPoolCallback* listener);
+
+    // Queues a job that executors run before any ready job; the generation does not end while one
+    // waits. kJobAlreadyInPool when it is queued or running.
+    ErrorCode AddImmediateJob(ImmediateJob* job);
+    // Runs the first immediate job with the executor's context; false when there was none.
+    bool RunImmediateJob(JobExecutor* executor);
+    bool HasImmediateJobs();
 
     // The frame lists: functors run once at the next frame's begin (before its generation) or end
     // (after it), and functors run once outside the job graph, after the generation's jobs have run
@@ -156,6 +222,8 @@ public:
     // One thread at a time.
     void Finish();
 
+    // True only while finishing, with every registered job done (or none able to become ready) and
+    // no immediate job waiting.
     bool IsDone();
     Job* FetchReadyJob();
     void CompleteJob(Job* job);
@@ -203,6 +271,8 @@ private:
     void RegisterJobPackets(Job* job);
     void UnregisterJobPackets(Job* job);
     void Detach(Job* job);
+    // A submitted job that was never registered leaves the pool.
+    void DetachSubmitted(Job* job);
     void ReleaseRoots(std::int32_t generation);
     JobList& ReadyList(Job* job);
 
@@ -221,14 +291,22 @@ private:
     JobList m_submitted;
     JobPacket* m_packetHead = nullptr;
     SpinLock m_packetLock;
+    // Held while a job is registered with its packets or detached, and by a job's link, so the two
+    // never see each other half done.
+    SpinLock m_registrationLock;
     std::vector<std::unique_ptr<JobExecutor>> m_executors;
     std::unique_ptr<ThreadPool<JobExecutor*>> m_threadPool;
 
-    std::vector<SharedPtr<JobPoolCallback>> m_drainCallbacks;
-    std::vector<SharedPtr<JobPoolCallback>> m_drainPendingAdd;
-    std::vector<SharedPtr<JobPoolCallback>> m_drainPendingRemove;
-    SpinLock m_drainAddLock;
-    SpinLock m_drainRemoveLock;
+    ImmediateJob* m_immediateHead = nullptr;
+    ImmediateJob* m_immediateTail = nullptr;
+    SpinLock m_immediateLock;
+
+    friend class JobExecutor;
+    impl::PendingCallbackList m_executorStartListeners;
+    impl::PendingCallbackList m_executorEndListeners;
+    impl::PendingCallbackList m_drainCallbacks;
+    std::vector<SharedPtr<JobPoolCallback>> m_heldCallbacks;
+    SpinLock m_heldLock;
     std::vector<SharedPtr<JobPoolCallback>> m_oneShotCallbacks;
     SpinLock m_oneShotLock;
     std::vector<SharedPtr<JobPoolCallback>> m_ownedCallbacks;

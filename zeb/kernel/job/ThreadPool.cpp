@@ -33,12 +33,15 @@ void ThreadPoolBase::StopWorkers()
         worker->m_condition.NotifyOne();
         worker->m_condition.Unlock();
     }
+    // Every worker is joined before any is deleted: a worker finishing its last item still walks
+    // the worker list to wake the others.
     for (WorkerThread* worker : m_workers)
     {
         ErrorCode result;
         worker->Join(result);
-        delete worker;
     }
+    for (WorkerThread* worker : m_workers)
+        delete worker;
     m_workers.clear();
 }
 
@@ -56,8 +59,15 @@ void ThreadPoolBase::WakeIdleWorkers()
 void ThreadPoolBase::WaitIdle()
 {
     m_condition.Lock();
+    bool waited = false;
     while (WorkCountLocked() != 0)
+    {
         m_condition.Wait();
+        waited = true;
+    }
+    // The drained signal wakes one waiter: each passes it on, so every concurrent waiter returns.
+    if (waited)
+        m_condition.NotifyOne();
     m_condition.Unlock();
     ErrorCode result;
     while (m_active.load(std::memory_order_acquire) != 0)

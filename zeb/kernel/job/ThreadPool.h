@@ -36,6 +36,8 @@ public:
     bool GetWakeOnPush() const { return m_wakeOnPush.load(std::memory_order_acquire); }
     std::uint32_t GetWorkerCount() const { return m_workerCount; }
     std::int32_t GetActiveWorkers() const { return m_active.load(std::memory_order_acquire); }
+    // Threads waiting in WaitIdle for the work list to drain (for diagnostics and tests).
+    std::uint32_t GetIdleWaiterCount() const { return m_condition.GetWaiterCount(); }
 
     // Wakes every worker that is waiting for work.
     void WakeIdleWorkers();

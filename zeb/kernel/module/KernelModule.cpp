@@ -26,7 +26,7 @@ struct KernelState
     std::string currentDirectory;
 };
 
-KernelState& Kernel()
+KernelState& KernelModuleState()
 {
     static KernelState state;
     return state;
@@ -46,37 +46,37 @@ std::string ReadCurrentDirectory()
 
 void** GetKernelServiceTable()
 {
-    return Kernel().serviceTable;
+    return KernelModuleState().serviceTable;
 }
 
 bool IsKernelStarted()
 {
-    return Kernel().started.load(std::memory_order_acquire);
+    return KernelModuleState().started.load(std::memory_order_acquire);
 }
 
 bool IsKernelEnded()
 {
-    return Kernel().ended.load(std::memory_order_acquire);
+    return KernelModuleState().ended.load(std::memory_order_acquire);
 }
 
 void* GetKernelSharedService()
 {
-    return Kernel().sharedService.load(std::memory_order_acquire);
+    return KernelModuleState().sharedService.load(std::memory_order_acquire);
 }
 
 void SetKernelSharedService(void* service)
 {
-    Kernel().sharedService.store(service, std::memory_order_release);
+    KernelModuleState().sharedService.store(service, std::memory_order_release);
 }
 
 PlatformConfiguration* GetKernelPlatformConfiguration()
 {
-    return Kernel().platformConfiguration.load(std::memory_order_acquire);
+    return KernelModuleState().platformConfiguration.load(std::memory_order_acquire);
 }
 
 std::string GetKernelCurrentDirectory()
 {
-    KernelState& kernel = Kernel();
+    KernelState& kernel = KernelModuleState();
     std::lock_guard<std::mutex> guard(kernel.directoryLock);
     return kernel.currentDirectory;
 }
@@ -99,7 +99,7 @@ void KernelModule::Initialize()
 
 void KernelModule::Start()
 {
-    KernelState& kernel = Kernel();
+    KernelState& kernel = KernelModuleState();
     SetKernelSharedService(nullptr);
 
     // A configuration left by a start without end is replaced, not leaked.
@@ -132,7 +132,7 @@ void KernelModule::Start()
 
 void KernelModule::End()
 {
-    KernelState& kernel = Kernel();
+    KernelState& kernel = KernelModuleState();
     ClearKernelSyncPacket();
     ReleaseKernelJobPool();
     FrameThreadInfo::StopAll();

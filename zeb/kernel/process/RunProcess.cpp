@@ -1,6 +1,7 @@
 #include "zeb/kernel/process/RunProcess.h"
 
 #include "platform/Process.h"
+#include "zeb/kernel/module/DebugTrace.h"
 
 #include <new>
 #include <pthread.h>
@@ -51,9 +52,14 @@ std::int32_t Run(const ProcessRequest& request)
 {
     const bool capture = (request.flags & kRunProcessCaptureOutput) != 0;
     platform::process::Child child;
-    if (platform::process::Spawn(platform::process::SplitCommandLine(request.commandLine.c_str()), capture,
-                                 child) != 0)
+    const int error = platform::process::Spawn(platform::process::SplitCommandLine(request.commandLine.c_str()),
+                                               capture, child);
+    if (error != 0)
+    {
+        DebugTrace("create new process failed : %x(%s)\n", static_cast<unsigned>(error),
+                   request.commandLine.c_str());
         return -1;
+    }
 
     alignas(16) char buffer[kReadBufferSize];
     for (;;)

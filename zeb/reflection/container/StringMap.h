@@ -55,6 +55,9 @@ public:
 
         std::int32_t Index() const { return index_; }
         bool IsEnd() const { return index_ < 0; }
+        const StringMap* Map() const { return map_; }
+        // Whether the iterator names an entry its map holds now.
+        bool DesignatesEntry() const { return map_ != nullptr && map_->HoldsEntry(index_); }
         const String& Key() const { return nodes_[index_].key.Get(); }
         T& Value() const { return map_->values_[index_]; }
 
@@ -108,6 +111,8 @@ public:
     std::int32_t FreeHead() const { return freeHead_; }
 
     Iterator Begin() const { return Iterator(this, head_, nodes_); }
+    // The iterator of the entry in slot `index` (-1: the end); the slot must hold an entry.
+    Iterator At(std::int32_t index) const { return Iterator(this, index, nodes_); }
     Iterator End() const { return Iterator(this, -1, nodes_); }
     Iterator begin() const { return Begin(); }
     Iterator end() const { return End(); }
@@ -150,6 +155,40 @@ public:
             }
         }
         return InsertNew(key, value);
+    }
+
+    // Inserts the key just before the entry the position designates, when that entry's key is in this
+    // map; otherwise (an end position, a stale one) at the end. A present key gets the value and the
+    // result is false; also false, with nothing inserted, when a full map cannot grow.
+    bool InsertBefore(const Iterator& position, const String& key, const T& value)
+    {
+        // The designated key is read before a growth moves the entries.
+        bool hasBefore = position.DesignatesEntry();
+        const StringId beforeId = hasBefore ? position.Key().GetId() : StringId();
+        const Iterator present = Find(key.GetId());
+        if (!present.IsEnd())
+        {
+            values_[present.Index()] = value;
+            return false;
+        }
+        if (count_ >= capacity_)
+        {
+            const String keyCopy(key);
+            const T valueCopy(value);
+            if (capacity_ > kMaxCapacity - 2 || !Rehash(capacity_ + 2))
+            {
+                return false;
+            }
+            return InsertNew(keyCopy, valueCopy, hasBefore ? Find(beforeId).Index() : -1);
+        }
+        return InsertNew(key, value, hasBefore ? Find(beforeId).Index() : -1);
+    }
+
+    // A copy of the key's value, or `zero` for an absent key.
+    T GetOrDefault(const String& key, const T& zero = T()) const
+    {
+        const Iterator found = Find(key.GetId());
+        return found.IsEnd() ? zero : values_[found.Index()];
     }
 
     Iterator Find(StringId id) const
@@ -210,6 +249,9 @@ public:
         (node.next < 0 ? tail_ : nodes_[node.next].prev) = node.prev;
         node.key.Get().~String();
         values_[i].~T();
+        // A free slot is in no order, so no stale iterator can take it for an entry.
+        node.prev = -1;
+        node.next = -1;
         node.chainNext = freeHead_;
         freeHead_ = i;
         --count_;
@@ -306,8 +348,15 @@ public:
     void Clear() { Destroy(); }
 
 private:
-    // Takes a free slot for a key known to be absent; the map has a free slot.
-    bool InsertNew(const String& key, const T& value)
+    bool HoldsEntry(std::int32_t index) const
+    {
+        return index >= 0 && static_cast<std::uint32_t>(index) < capacity_ &&
+               (index == head_ || nodes_[index].prev >= 0);
+    }
+
+    // Takes a free slot for a key known to be absent; the map has a free slot. The entry goes last in
+    // insertion order, or just before the entry at `before` when that is not -1.
+    bool InsertNew(const String& key, const T& value, std::int32_t before = -1)
     {
         const std::uint32_t bucket = BucketOf(key.GetId());
         std::int32_t last = buckets_[bucket];
@@ -325,6 +374,17 @@ private:
         ::new (node.key.bytes) String(key);
         ++count_;
         LinkNew(index, bucket, last);
+        if (before >= 0 && before != index)
+        {
+            // Out of the tail, into the place before `before`.
+            tail_ = node.prev;
+            (tail_ < 0 ? head_ : nodes_[tail_].next) = -1;
+            Node& after = nodes_[before];
+            node.prev = after.prev;
+            node.next = before;
+            (after.prev < 0 ? head_ : nodes_[after.prev].next) = index;
+            after.prev = index;
+        }
         return true;
     }
 
@@ -436,4 +496,7 @@ private:
 };
 
 static_assert(sizeof(StringMap<int>) == 48, "StringMap storage is 48 bytes");
+// The storage of a StringMap property's values: the map itself, whose fields are laid out as the
+// storage is (count, capacity, head, tail, free, buckets, nodes, values).
+template <class T> using StringMapStorage = StringMap<T>;
 } // namespace zeb

@@ -5,6 +5,7 @@
 #include "zeb/reflection/string/ConstString.h"
 
 #include <cstdint>
+#include <string>
 
 namespace zeb
 {
@@ -23,14 +24,31 @@ struct PropertyAccessor
     static constexpr std::uint32_t kEditorWritable = 0x8;
     static constexpr std::uint32_t kAccessMask = 0xF;
 
+    // Script name = the text itself, not copied (a literal or a text living as long as the class); a
+    // null text is the empty name. Property null; flag bits 0 to 5 clear.
+    PropertyAccessor(EntityInfo* ownerClass, const char* scriptName, PropertyEventHandler* eventHandler,
+                     std::int32_t offset);
+    // The same with an own copy of the script name.
+    PropertyAccessor(EntityInfo* ownerClass, const std::string& scriptName, PropertyEventHandler* eventHandler,
+                     std::int32_t offset);
+    PropertyAccessor() = default;
+    virtual ~PropertyAccessor() = default;
+
+    // A new accessor with this one's handler and its handler offset plus `extraOffset` (an accessor
+    // of a struct member embedded at that offset); its flags start clear. Null when out of memory.
+    PropertyAccessor* CloneWithOffset(EntityInfo* ownerClass, const std::string& scriptName,
+                                      std::int32_t extraOffset) const;
+
     ConstString name; // the name scripts use
     PropertyInfo* property = nullptr;
     EntityInfo* owner = nullptr;
     PropertyEventHandler* handler = nullptr; // null: plain storage access
     std::int32_t handlerOffset = 0;          // added to the object address before the handler runs
     std::uint32_t flags = 0;
-
-    virtual ~PropertyAccessor() = default;
+    // Two reals carried with the accessor for editors; nothing in the engine reads them. They start
+    // as an empty range (minimum above maximum).
+    double rangeMinimum = 1.0;
+    double rangeMaximum = -1.0;
 
     bool IsReadable() const { return (flags & kReadable) != 0; }
     bool IsWritable() const { return (flags & kWritable) != 0; }

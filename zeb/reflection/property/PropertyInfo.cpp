@@ -7,6 +7,7 @@
 #include "zeb/reflection/value/Value.h"
 
 #include <cstring>
+#include <utility>
 
 namespace zeb
 {
@@ -52,6 +53,15 @@ PropertyInfo::PropertyInfo(const PropertyInfo& other)
       storage_(other.storage_), flags_(other.flags_ & kFlagMask), pointeeClass_(other.pointeeClass_),
       enumInfo_(other.enumInfo_), accessor_(other.accessor_), ownsAccessor_(false)
 {
+}
+
+PropertyInfo::PropertyInfo(TakeFields, PropertyInfo& from)
+    : type_(from.type_), index_(from.index_), secondIndex_(from.secondIndex_), name_(std::move(from.name_)),
+      offset_(from.offset_), arraySize_(from.arraySize_), container_(from.container_),
+      storage_(from.storage_), flags_(from.flags_ & kFlagMask), pointeeClass_(from.pointeeClass_),
+      enumInfo_(from.enumInfo_), accessor_(from.accessor_), ownsAccessor_(from.ownsAccessor_)
+{
+    from.ownsAccessor_ = false;
 }
 
 PropertyInfo& PropertyInfo::operator=(const PropertyInfo& other)
@@ -129,21 +139,21 @@ void PropertyInfo::Construct(void*) const {}
 
 void PropertyInfo::Destruct(void*) const {}
 
-std::int32_t PropertyInfo::ReadXml(std::int32_t& result, XmlElement, Entity&, EntityLoadContext*,
-                                   EntityLoadFileCollector*) const
-{
-    result = kXmlNotSupported;
-    return result;
-}
-
-std::int32_t PropertyInfo::WriteXml(std::int32_t& result, XmlWriter, const void*) const
-{
-    result = kXmlNotSupported;
-    return result;
-}
-
-std::int32_t PropertyInfo::ReadXmlDirect(std::int32_t& result, XmlElement, void*, EntityLoadContext*,
+std::int32_t PropertyInfo::ReadXmlValues(std::int32_t& result, XmlElement, Entity&, EntityLoadContext*,
                                          EntityLoadFileCollector*) const
+{
+    result = kXmlNotSupported;
+    return result;
+}
+
+std::int32_t PropertyInfo::WriteXmlValues(std::int32_t& result, XmlWriter, const void*) const
+{
+    result = kXmlNotSupported;
+    return result;
+}
+
+std::int32_t PropertyInfo::ReadXml(std::int32_t& result, XmlElement, void*, EntityLoadContext*,
+                                   EntityLoadFileCollector*) const
 {
     result = kXmlNotSupported;
     return result;
@@ -276,7 +286,7 @@ void PropertyInfo::WriteValueText(XmlWriter element, const PropertyInfo& descrip
     element.SetValue(buffer);
 }
 
-std::int32_t PropertyInfo::WriteXmlElement(XmlWriter element, const void* object) const
+std::int32_t PropertyInfo::WriteXml(XmlWriter element, const void* object) const
 {
     element.AddAttributeText("name", name_.CStr());
     element.AddAttributeText("type", GetTypeName().CStr());
@@ -285,7 +295,7 @@ std::int32_t PropertyInfo::WriteXmlElement(XmlWriter element, const void* object
         element.AddAttributeText("enumName", enumInfo_->GetEnumName().CStr());
     }
     std::int32_t result = kXmlOk;
-    return WriteXml(result, element, object);
+    return WriteXmlValues(result, element, object);
 }
 
 std::int32_t PropertyInfo::ReadXmlElement(XmlElement element, void* object, EntityLoadContext* context,
@@ -303,6 +313,6 @@ std::int32_t PropertyInfo::ReadXmlElement(XmlElement element, void* object, Enti
             containerText != nullptr && std::strcmp(containerText, GetContainerName(container_)) == 0;
     }
     std::int32_t result = kXmlOk;
-    return ReadXmlDirect(result, element, object, context, files);
+    return ReadXml(result, element, object, context, files);
 }
 } // namespace zeb

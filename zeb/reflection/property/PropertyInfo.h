@@ -61,6 +61,12 @@ public:
     // Copies are plain descriptors with the base behaviour, whatever they were copied from. A copy
     // refers to the source's accessor but never owns it.
     PropertyInfo(const PropertyInfo& other);
+    // Takes every field of `from`, its owned name and accessor included; `from` is left owning
+    // nothing. Used to rebuild a descriptor with another type's operations.
+    struct TakeFields
+    {
+    };
+    PropertyInfo(TakeFields, PropertyInfo& from);
     PropertyInfo& operator=(const PropertyInfo& other);
     virtual ~PropertyInfo();
 
@@ -92,22 +98,25 @@ public:
     // element setters, so its accessor checks and change handlers run; references, strings, paths and
     // files are resolved through the load context first. Never constructs or clears; List properties
     // are not read this way.
-    virtual std::int32_t ReadXml(std::int32_t& result, XmlElement element, Entity& entity,
-                                 EntityLoadContext* context, EntityLoadFileCollector* files) const;
+    virtual std::int32_t ReadXmlValues(std::int32_t& result, XmlElement element, Entity& entity,
+                                       EntityLoadContext* context, EntityLoadFileCollector* files) const;
     // Appends "container" (and "arraySize" for a StaticArray) and one "value" child per element.
-    virtual std::int32_t WriteXml(std::int32_t& result, XmlWriter element, const void* object) const;
+    virtual std::int32_t WriteXmlValues(std::int32_t& result, XmlWriter element, const void* object) const;
     // Constructs the storage at object + offset from the element's "value" children (a null element
     // gives the constructed contents). The storage must hold no live value. References, strings,
     // paths and files are left as placeholders for the document reader, which records their texts
     // in the load context; `files` is handed every file path met.
-    virtual std::int32_t ReadXmlDirect(std::int32_t& result, XmlElement element, void* object,
-                                       EntityLoadContext* context, EntityLoadFileCollector* files) const;
+    virtual std::int32_t ReadXml(std::int32_t& result, XmlElement element, void* object,
+                                 EntityLoadContext* context, EntityLoadFileCollector* files) const;
 
     // Gives a descriptor held as plain data (a copy, or an element of a "PropertyInfo" property) the
-    // operations of its type id, 0 to 24; any other id keeps the operations it has. No field changes.
-    // Use the returned reference for the calls that follow.
+    // operations of its type id, 0 to 24; any other id keeps the operations it has. No field changes:
+    // the descriptor's life ends and a typed descriptor with the same fields is built in its storage.
+    // So the descriptor must live in raw storage (a container element, a heap block, a buffer), never
+    // in a variable declared as a PropertyInfo, and the returned reference is the one to use from
+    // then on. Destroying it through ~PropertyInfo (virtual) is right whichever operations it has.
     static PropertyInfo& RebindTypeOperations(PropertyInfo& descriptor);
-    // Gives the descriptor the base class's operations back.
+    // Gives the descriptor the base class's operations back, the same way.
     static PropertyInfo& RestoreBaseOperations(PropertyInfo& descriptor);
 
     // The StaticArray size, or the count of the growable container; 0 for an unknown kind.
@@ -124,8 +133,8 @@ public:
     static const char* GetStorageName(std::uint32_t storage);
 
     // The property element writer: adds "name", "type" and (with an enumeration) "enumName" to an
-    // element the caller created, then writes the values with WriteXml.
-    std::int32_t WriteXmlElement(XmlWriter element, const void* object) const;
+    // element the caller created, then writes the values with WriteXmlValues.
+    std::int32_t WriteXml(XmlWriter element, const void* object) const;
     // Writes a value as the text of an element by the descriptor's type id: the integer types as
     // numbers, the reals with "%f", bool as 0 or 1, String and Path as their texts; other types write
     // nothing.
@@ -133,7 +142,7 @@ public:
 
     // The property element reader. Its "type" and "container" attributes are looked at but never
     // change how it is read: the descriptor always reads with its own type and kind, through
-    // ReadXmlDirect, also for a null element.
+    // ReadXml, also for a null element.
     std::int32_t ReadXmlElement(XmlElement element, void* object, EntityLoadContext* context,
                                 EntityLoadFileCollector* files) const;
 

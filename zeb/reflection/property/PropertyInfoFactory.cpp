@@ -58,68 +58,39 @@ PropertyInfo* CreateTyped(std::uint32_t type, const Name& name, std::uint32_t of
 
 namespace
 {
-// The word at the start of a descriptor that selects its operations (the table of virtual functions:
-// descriptors have no virtual base, so it sits at offset 0 under the x86-64 ABI).
-using OperationsWord = const void*;
-static_assert(std::is_polymorphic_v<PropertyInfo>);
 static_assert(sizeof(PropertyInfoT<std::int32_t>) == sizeof(PropertyInfo) &&
-                  sizeof(PropertyInfoT<EntityLink>) == sizeof(PropertyInfo),
-              "typed descriptors add no data to the base");
+                  sizeof(PropertyInfoT<EntityLink>) == sizeof(PropertyInfo) &&
+                  alignof(PropertyInfoT<EntityLink>) == alignof(PropertyInfo),
+              "typed descriptors add no data to the base, so one fits where the other was");
 
-template <class D> OperationsWord OperationsOf()
+// Ends the descriptor's life and builds a D with its fields in the same storage. The fields pass
+// through a held copy that takes the owned name and accessor, so nothing is duplicated or freed.
+template <class D> PropertyInfo& Rebuild(PropertyInfo& descriptor)
 {
-    static const OperationsWord word = []
-    {
-        const D probe(static_cast<const char*>(nullptr), 0, 0, 0, 0, nullptr, nullptr);
-        OperationsWord w;
-        std::memcpy(&w, static_cast<const void*>(&probe), sizeof(w));
-        return w;
-    }();
-    return word;
-}
-
-template <> OperationsWord OperationsOf<PropertyInfo>()
-{
-    static const OperationsWord word = []
-    {
-        const PropertyInfo probe(kTypeInt32, static_cast<const char*>(nullptr), 0, 0, 0, 0, nullptr, nullptr);
-        OperationsWord w;
-        std::memcpy(&w, static_cast<const void*>(&probe), sizeof(w));
-        return w;
-    }();
-    return word;
-}
-
-OperationsWord TypedOperationsOf(std::uint32_t type)
-{
-    return impl::VisitPropertyType(type,
-                                   [](auto* tag)
-                                   {
-                                       using T = std::remove_pointer_t<decltype(tag)>;
-                                       return OperationsOf<PropertyInfoT<T>>();
-                                   });
-}
-
-PropertyInfo& SetOperations(PropertyInfo& descriptor, OperationsWord word)
-{
-    // Typed descriptors add no data to the base, so only the operations word changes.
-    std::memcpy(static_cast<void*>(&descriptor), &word, sizeof(word));
-    PropertyInfo* result = &descriptor;
-    // The compiler must not assume it still knows which operations the object has.
-    asm volatile("" : "+r"(result)::"memory");
-    return *result;
+    alignas(PropertyInfo) unsigned char held[sizeof(PropertyInfo)];
+    PropertyInfo* fields = ::new (held) PropertyInfo(PropertyInfo::TakeFields{}, descriptor);
+    void* storage = &descriptor;
+    descriptor.~PropertyInfo();
+    PropertyInfo* rebuilt = ::new (storage) D(PropertyInfo::TakeFields{}, *fields);
+    fields->~PropertyInfo();
+    return *rebuilt;
 }
 } // namespace
 
 PropertyInfo& PropertyInfo::RebindTypeOperations(PropertyInfo& descriptor)
 {
-    const OperationsWord word = TypedOperationsOf(descriptor.GetType());
-    return word != nullptr ? SetOperations(descriptor, word) : descriptor;
+    PropertyInfo* rebuilt = impl::VisitPropertyType(descriptor.GetType(),
+                                                    [&](auto* tag) -> PropertyInfo*
+                                                    {
+                                                        using T = std::remove_pointer_t<decltype(tag)>;
+                                                        return &Rebuild<PropertyInfoT<T>>(descriptor);
+                                                    });
+    return rebuilt != nullptr ? *rebuilt : descriptor;
 }
 
 PropertyInfo& PropertyInfo::RestoreBaseOperations(PropertyInfo& descriptor)
 {
-    return SetOperations(descriptor, OperationsOf<PropertyInfo>());
+    return Rebuild<PropertyInfo>(descriptor);
 }
 
 PropertyInfo* PropertyInfo::Create(std::uint32_t type, const char* literalName, std::uint32_t offset,

@@ -108,6 +108,7 @@ public:
         : PropertyInfo(kType, name, offset, arraySize, container, storage, pointeeClass, enumInfo)
     {
     }
+    PropertyInfoT(TakeFields tag, PropertyInfo& from) : PropertyInfo(tag, from) {}
 
     ConstString GetTypeName() const override { return GetTypeNameOf(GetType()); }
 
@@ -221,7 +222,7 @@ public:
         impl::ReadXmlValue(element, value, impl::XmlValueContext{GetEnumInfo(), context, files, true});
     }
 
-    std::int32_t WriteXml(std::int32_t& result, XmlWriter element, const void* object) const override
+    std::int32_t WriteXmlValues(std::int32_t& result, XmlWriter element, const void* object) const override
     {
         element.AddAttributeText("container", GetContainerName(GetContainer()));
         const void* storage = StorageOf(object);
@@ -270,8 +271,8 @@ public:
         return result;
     }
 
-    std::int32_t ReadXml(std::int32_t& result, XmlElement element, Entity& entity, EntityLoadContext* context,
-                         EntityLoadFileCollector* files) const override
+    std::int32_t ReadXmlValues(std::int32_t& result, XmlElement element, Entity& entity,
+                               EntityLoadContext* context, EntityLoadFileCollector* files) const override
     {
         result = kXmlOk;
         if (element)
@@ -282,8 +283,8 @@ public:
         return result;
     }
 
-    std::int32_t ReadXmlDirect(std::int32_t& result, XmlElement element, void* object,
-                               EntityLoadContext* context, EntityLoadFileCollector* files) const override
+    std::int32_t ReadXml(std::int32_t& result, XmlElement element, void* object, EntityLoadContext* context,
+                         EntityLoadFileCollector* files) const override
     {
         result = kXmlOk;
         const impl::XmlValueContext read{GetEnumInfo(), context, files, true};

@@ -9,14 +9,30 @@ namespace zeb::impl
 {
 namespace
 {
-// A value read whole: references, strings, paths and files already resolved through the context.
-template <class T> void ReadResolved(XmlElement v, T& value, const XmlValueContext& context)
+// One value read whole and handed to `use`: references, strings, paths and files already resolved
+// through the context.
+template <class T, class Use> void WithReadValue(XmlElement v, const XmlValueContext& context, Use&& use)
 {
-    ReadXmlValue(v, value, context);
     if constexpr (std::is_same_v<T, PropertyInfo>)
     {
         // The reader leaves the base operations and no declaration; the setters see the typed form.
-        PropertyInfo::RebindTypeOperations(value);
+        // Rebinding rebuilds the descriptor in its storage, so it lives in a buffer, not a variable.
+        alignas(PropertyInfo) unsigned char storage[sizeof(PropertyInfo)];
+        PropertyInfo* value = ::new (storage) PropertyInfo(DefaultPropertyValue<PropertyInfo>());
+        ReadXmlValue(v, *value, context);
+        PropertyInfo& typed = PropertyInfo::RebindTypeOperations(*value);
+        struct Destroy
+        {
+            PropertyInfo& descriptor;
+            ~Destroy() { descriptor.~PropertyInfo(); }
+        } destroy{typed};
+        use(static_cast<const PropertyInfo&>(typed));
+    }
+    else
+    {
+        T value = DefaultPropertyValue<T>();
+        ReadXmlValue(v, value, context);
+        use(static_cast<const T&>(value));
     }
 }
 } // namespace
@@ -33,18 +49,17 @@ void ReadXmlThroughSetters(const PropertyInfo& property, XmlElement element, Ent
         std::uint32_t index = 0;
         for (XmlElement v = FirstXmlValue(element); v; v = NextXmlValue(v), ++index)
         {
-            T value = DefaultPropertyValue<T>();
-            ReadResolved(v, value, context);
-            SetPropertyElement(entity, property, index, value, true);
+            WithReadValue<T>(v, context,
+                             [&](const T& value)
+                             { SetPropertyElement(entity, property, index, value, true); });
         }
         break;
     }
     case PropertyInfo::kDynamicArray:
         for (XmlElement v = FirstXmlValue(element); v; v = NextXmlValue(v))
         {
-            T value = DefaultPropertyValue<T>();
-            ReadResolved(v, value, context);
-            AddPropertyElement(entity, property, value);
+            WithReadValue<T>(v, context,
+                             [&](const T& value) { AddPropertyElement(entity, property, value); });
         }
         break;
     case PropertyInfo::kStringMap:
@@ -56,9 +71,9 @@ void ReadXmlThroughSetters(const PropertyInfo& property, XmlElement element, Ent
             {
                 continue;
             }
-            T value = DefaultPropertyValue<T>();
-            ReadResolved(v, value, context);
-            SetPropertyMapElement(entity, property, String(key), value, false);
+            WithReadValue<T>(v, context,
+                             [&](const T& value)
+                             { SetPropertyMapElement(entity, property, String(key), value, false); });
         }
         break;
     default:

@@ -32,6 +32,14 @@ ConstString::ConstString(const ConstString& other) : ConstString()
     *this = other;
 }
 
+ConstString::ConstString(ConstString&& other) noexcept
+    : m_hash(other.m_hash), m_text(other.m_text), m_owned(other.m_owned)
+{
+    other.m_hash = kEmptyStringId;
+    other.m_text = GetEmptyText();
+    other.m_owned = nullptr;
+}
+
 ConstString::~ConstString()
 {
     delete[] m_owned;

@@ -23,6 +23,8 @@ public:
     // Owns a copy of the text (null is the empty text).
     explicit ConstString(const char* text);
     ConstString(const ConstString& other);
+    // Takes the other's text (and its copy); the other is left empty.
+    ConstString(ConstString&& other) noexcept;
     ~ConstString();
 
     ConstString& operator=(const ConstString& other);

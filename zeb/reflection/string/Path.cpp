@@ -49,13 +49,7 @@ Path::~Path()
 
 void Path::InternFromText(const KernelString& text)
 {
-    const SharedPathPool::Interned interned = Pool().Intern(text);
-    m_id = interned.id;
-    m_entry = interned.entry;
-    if (m_entry != nullptr)
-    {
-        Pool().RegisterEarlyPath(this, &Path::ReinternEarlyPaths);
-    }
+    Pool().InternEarly(text, this, m_id, m_entry, &Path::ReinternEarlyPaths);
 }
 
 void Path::ReinternEarlyPaths(Path* const* paths, std::size_t count)
@@ -63,9 +57,7 @@ void Path::ReinternEarlyPaths(Path* const* paths, std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
     {
         Path& path = *paths[i];
-        const KernelString text = path.GetText();
-        Pool().Release(path.m_entry, path.m_id);
-        const SharedPathPool::Interned interned = Pool().Intern(text);
+        const SharedPathPool::Interned interned = Pool().ReinternHeld(path.m_entry, path.m_id);
         path.m_id = interned.id;
         path.m_entry = interned.entry;
     }
@@ -75,7 +67,7 @@ Path& Path::operator=(const Path& other)
 {
     Pool().AddReference(other.m_entry);
     const PathId oldId = m_id;
-    impl::SharedPathEntry* oldEntry = m_entry;
+    fs::PathData* oldEntry = m_entry;
     m_id = other.m_id;
     m_entry = other.m_entry;
     Pool().Release(oldEntry, oldId);
@@ -97,7 +89,7 @@ const Path& Path::GetEmpty()
 Path Path::FromId(PathId id)
 {
     Path result;
-    if (impl::SharedPathEntry* entry = Pool().FindById(id))
+    if (fs::PathData* entry = Pool().Find(id))
     {
         result.m_id = id;
         result.m_entry = entry;
@@ -147,7 +139,7 @@ String Path::GetBaseName() const
 
 String Path::GetExtension() const
 {
-    const KernelString fromTable = Pool().GetExtensionText(m_id);
+    const KernelString fromTable = Pool().GetExtension(m_id);
     if (!fromTable.IsEmpty())
     {
         const std::string& entry = fromTable.GetString();

@@ -33,7 +33,7 @@ public:
     static const Path& GetEmpty();
     // Constructs the empty path in place.
     static Path* MakeEmpty(void* memory) { return new (memory) Path(); }
-    // The pooled path whose identifier matches on 48 bits (keeping the given identifier), or empty.
+    // The pooled path with that identifier, or empty.
     static Path FromId(PathId id);
 
     PathId GetId() const { return m_id; }
@@ -63,7 +63,7 @@ private:
     static void ReinternEarlyPaths(Path* const* paths, std::size_t count);
 
     PathId m_id;
-    impl::SharedPathEntry* m_entry;
+    fs::PathData* m_entry;
 };
 
 static_assert(sizeof(Path) == 16, "a path is two words in arrays and values");

@@ -1,21 +1,31 @@
 #include "zeb/reflection/string/PathPool.h"
 
+#include "zeb/fio/PathString.h"
+#include "zeb/fs/path/PathIdText.h"
+
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace zeb
 {
 namespace
 {
-// The extension of a path text with its dot: from the last '.', unless a '/' follows it.
-std::string ExtensionOf(const std::string& text)
+char* CopyText(const KernelString& text)
 {
-    const std::size_t dot = text.rfind('.');
-    if (dot == std::string::npos || text.find('/', dot) != std::string::npos)
-    {
-        return {};
-    }
-    return text.substr(dot);
+    char* copy = new char[text.GetLength() + 1];
+    std::memcpy(copy, text.GetText(), text.GetLength() + 1);
+    return copy;
+}
+
+// The directory a dictionary entry stores: a path whose only separator leads it keeps "/" (the bare
+// file name would name another file).
+KernelString DirectoryOf(const KernelString& text)
+{
+    KernelString directory = fio::GetDirectory(text.GetText());
+    if (directory.IsEmpty() && !text.IsEmpty() && text.At(0) == '/')
+        directory = "/";
+    return directory;
 }
 } // namespace
 
@@ -42,30 +52,45 @@ SharedPathPool& SharedPathPool::GetInstance()
     return *instance;
 }
 
-PathId SharedPathPool::ComputeId(const KernelString& text) const
+PathId SharedPathPool::ComputePathId(const KernelString& text) const
 {
-    const PathId hash = HashString64(text.GetText(), text.GetLength()) & kStringIdMask;
-    if (!IsReady())
+    ScopedSpinLock hold(m_lock);
+    return ComputeIdHeld(text);
+}
+
+PathId SharedPathPool::ComputeIdHeld(const KernelString& text) const
+{
+    if (text.IsEmpty())
+        return kEmptyPathId;
+    return IdOf(fs::MakePathIdText(text.GetText()));
+}
+
+PathId SharedPathPool::IdOf(const fs::PathIdText& idText) const
+{
+    if (m_listsBuilt && !idText.fullExtension.IsEmpty())
     {
-        return hash;
-    }
-    const std::string extension = ExtensionOf(text.GetString());
-    if (extension.empty())
-    {
-        return hash;
-    }
-    // The tables do not change once ready, so they are read without the lock.
-    for (std::uint64_t table = 0; table < 2; ++table)
-    {
-        const auto& names = m_tables[table];
-        auto found = std::find(names.begin() + 1, names.end(), extension);
-        if (found != names.end())
+        for (std::uint64_t list = 0; list < 2; ++list)
         {
-            const auto index = static_cast<std::uint64_t>(found - names.begin());
-            return hash | (table << 63) | (index << kPathExtensionIndexShift);
+            const auto& names = m_tables[list];
+            auto found = std::find(names.begin() + 1, names.end(), idText.fullExtension.GetString());
+            if (found != names.end())
+            {
+                const auto index = static_cast<std::uint64_t>(found - names.begin());
+                const PathId hash = HashString64(idText.stemmed.GetText(), idText.stemmed.GetLength());
+                return hash | (list << 63) | (index << kPathExtensionIndexShift);
+            }
         }
     }
-    return hash;
+    return HashString64(idText.hashed.GetText(), idText.hashed.GetLength());
+}
+
+void SharedPathPool::EnsureMaps()
+{
+    // The smallest bucket count; both maps recycle their nodes through their free lists.
+    if (m_entries == nullptr)
+        m_entries = new EntryMap(0, 0, 1);
+    if (m_directories == nullptr)
+        m_directories = new DirectoryMap(0, 0, 1);
 }
 
 SharedPathPool::Interned SharedPathPool::Intern(const KernelString& text)
@@ -74,76 +99,186 @@ SharedPathPool::Interned SharedPathPool::Intern(const KernelString& text)
     {
         return {kEmptyPathId, nullptr};
     }
-    const PathId id = ComputeId(text);
     ScopedSpinLock hold(m_lock);
-    impl::SharedPathEntry*& slot = m_entries[id & kStringIdMask];
-    if (slot == nullptr)
-    {
-        slot = new impl::SharedPathEntry{text, 0};
-    }
-    ++slot->count;
-    return {id, slot};
+    return InternHeld(text);
 }
 
-void SharedPathPool::AddReference(impl::SharedPathEntry* entry)
+void SharedPathPool::InternEarly(const KernelString& text, Path* path, PathId& id, fs::PathData*& entry,
+                                 EarlyPathCallback callback)
+{
+    if (text.IsEmpty())
+    {
+        id = kEmptyPathId;
+        entry = nullptr;
+        return;
+    }
+    ScopedSpinLock hold(m_lock);
+    const Interned interned = InternHeld(text);
+    id = interned.id;
+    entry = interned.entry;
+    if (entry != nullptr && !m_ready.load(std::memory_order_relaxed))
+    {
+        m_earlyPaths.push_back(path);
+        m_earlyCallback = callback;
+    }
+}
+
+SharedPathPool::Interned SharedPathPool::InternHeld(const KernelString& text)
+{
+    const fs::PathIdText idText = fs::MakePathIdText(text.GetText());
+    // A text that folds away ("/..", ".") is the empty path.
+    if (idText.hashed.IsEmpty())
+        return {kEmptyPathId, nullptr};
+    const PathId id = IdOf(idText);
+    EnsureMaps();
+    if (fs::PathData** found = m_entries->FindValue(id))
+    {
+        // Two texts with one identifier share the entry; no text is compared.
+        (*found)->references.fetch_add(1, std::memory_order_relaxed);
+        return {id, *found};
+    }
+
+    const KernelString directory = DirectoryOf(idText.hashed);
+    const bool stemOnly = (id >> 48) != 0;
+    const KernelString name = stemOnly ? fio::GetStem(idText.hashed.GetText()) : fio::GetFileName(idText.hashed.GetText());
+
+    // Directories are keyed by the low 32 bits of their name hash. Two directory texts meeting on
+    // one key must not share a text, so a key held by another text moves on to the next free one.
+    std::uint32_t key = static_cast<std::uint32_t>(HashString64(directory.GetText(), directory.GetLength()));
+    fs::impl::PathCString* directoryEntry = nullptr;
+    for (;;)
+    {
+        fs::impl::PathCString** held = m_directories->FindValue(key);
+        if (held == nullptr)
+            break;
+        if (std::strcmp((*held)->text, directory.GetText()) == 0)
+        {
+            directoryEntry = *held;
+            break;
+        }
+        ++key;
+    }
+
+    auto* entry = new fs::PathData;
+    entry->name = CopyText(name);
+    entry->directoryKey = key;
+    entry->references.store(1, std::memory_order_relaxed);
+    fs::PathData* const entryValue = entry;
+    m_entries->Insert(id, entryValue);
+
+    if (directoryEntry != nullptr)
+    {
+        directoryEntry->references.fetch_add(1, std::memory_order_relaxed);
+    }
+    else
+    {
+        auto* made = new fs::impl::PathCString;
+        made->text = CopyText(directory);
+        made->references.store(1, std::memory_order_relaxed);
+        fs::impl::PathCString* const madeValue = made;
+        m_directories->Insert(key, madeValue);
+    }
+    return {id, entry};
+}
+
+void SharedPathPool::AddReference(fs::PathData* entry)
 {
     if (entry == nullptr)
     {
         return;
     }
     ScopedSpinLock hold(m_lock);
-    ++entry->count;
+    entry->references.fetch_add(1, std::memory_order_relaxed);
 }
 
-void SharedPathPool::Release(impl::SharedPathEntry* entry, PathId id)
+void SharedPathPool::Release(fs::PathData* entry, PathId id)
 {
     if (entry == nullptr)
     {
         return;
     }
-    impl::SharedPathEntry* doomed = nullptr;
-    {
-        ScopedSpinLock hold(m_lock);
-        auto found = m_entries.find(id & kStringIdMask);
-        // An identifier that does not lead to this entry names nothing to release.
-        if (found == m_entries.end() || found->second != entry)
-        {
-            return;
-        }
-        if (--entry->count <= 0)
-        {
-            doomed = entry;
-            m_entries.erase(found);
-        }
-    }
-    delete doomed;
+    ScopedSpinLock hold(m_lock);
+    ReleaseHeld(entry, id);
 }
 
-impl::SharedPathEntry* SharedPathPool::FindById(PathId id)
+void SharedPathPool::ReleaseHeld(fs::PathData* entry, PathId id)
+{
+    if (m_entries == nullptr)
+        return;
+    fs::PathData** found = m_entries->FindValue(id);
+    // An identifier that does not lead to this entry names nothing to release.
+    if (found == nullptr || *found != entry)
+        return;
+    if (entry->references.fetch_sub(1, std::memory_order_acq_rel) > 1)
+        return;
+
+    if (fs::impl::PathCString** directory = m_directories->FindValue(entry->directoryKey))
+    {
+        fs::impl::PathCString* held = *directory;
+        if (held->references.fetch_sub(1, std::memory_order_acq_rel) <= 1)
+        {
+            m_directories->Erase(entry->directoryKey);
+            delete[] held->text;
+            delete held;
+        }
+    }
+    m_entries->Erase(id);
+    delete[] entry->name;
+    delete entry;
+}
+
+fs::PathData* SharedPathPool::Find(PathId id)
 {
     ScopedSpinLock hold(m_lock);
-    auto found = m_entries.find(id & kStringIdMask);
-    if (found == m_entries.end())
+    if (m_entries == nullptr)
+        return nullptr;
+    fs::PathData** found = m_entries->FindValue(id);
+    if (found == nullptr)
     {
         return nullptr;
     }
-    ++found->second->count;
-    return found->second;
+    (*found)->references.fetch_add(1, std::memory_order_relaxed);
+    return *found;
 }
 
-KernelString SharedPathPool::GetText(const impl::SharedPathEntry* entry, PathId /*id*/) const
+KernelString SharedPathPool::GetText(const fs::PathData* entry, PathId id) const
 {
     if (entry == nullptr)
     {
         return KernelString();
     }
-    // The entry's text never changes while a reference is held.
-    return entry->text;
+    ScopedSpinLock hold(m_lock);
+    return GetTextHeld(entry, id);
 }
 
-KernelString SharedPathPool::GetExtensionText(PathId id) const
+KernelString SharedPathPool::GetTextHeld(const fs::PathData* entry, PathId id) const
 {
-    if (!IsReady())
+    if (entry == nullptr)
+        return KernelString();
+    KernelString text;
+    if (m_directories != nullptr)
+    {
+        if (fs::impl::PathCString** directory = m_directories->FindValue(entry->directoryKey))
+        {
+            text = (*directory)->text;
+            if (!text.IsEmpty() && text.At(text.GetLength() - 1) != '/')
+                text += '/';
+        }
+    }
+    text += entry->name;
+    text += GetExtensionHeld(id);
+    return text;
+}
+
+KernelString SharedPathPool::GetExtension(PathId id) const
+{
+    ScopedSpinLock hold(m_lock);
+    return GetExtensionHeld(id);
+}
+
+KernelString SharedPathPool::GetExtensionHeld(PathId id) const
+{
+    if (!m_listsBuilt)
     {
         return KernelString();
     }
@@ -175,6 +310,8 @@ bool SharedPathPool::RegisterEarlyPath(Path* path, EarlyPathCallback callback)
 
 void SharedPathPool::UnregisterEarlyPath(Path* path)
 {
+    // The flag is published only after the early paths were re-interned and the list emptied, so a
+    // path that sees it set is off the list and its fields are final.
     if (IsReady())
     {
         return;
@@ -190,14 +327,14 @@ void SharedPathPool::UnregisterEarlyPath(Path* path)
 void SharedPathPool::BuildExtensionTables(const std::vector<std::string>& first,
                                           const std::vector<std::string>& second)
 {
-    std::vector<Path*> early;
-    EarlyPathCallback callback = nullptr;
+    ScopedSpinLock hold(m_lock);
+    if (IsReady())
     {
-        ScopedSpinLock hold(m_lock);
-        if (IsReady())
-        {
-            return;
-        }
+        return;
+    }
+    // The lists are fixed by the first build: identifiers already handed out carry their positions.
+    if (!m_listsBuilt)
+    {
         const std::vector<std::string>* sources[2] = {&first, &second};
         for (int t = 0; t < 2; ++t)
         {
@@ -211,15 +348,40 @@ void SharedPathPool::BuildExtensionTables(const std::vector<std::string>& first,
                 m_tables[t].push_back(name);
             }
         }
-        early.swap(m_earlyPaths);
-        callback = m_earlyCallback;
-        m_ready.store(true, std::memory_order_release);
+        m_listsBuilt = true;
     }
-    // Outside the lock: re-interning takes it again.
-    if (callback != nullptr && !early.empty())
+    // Under the lock, so that no early path can be destroyed or registered while it runs.
+    std::vector<Path*> early;
+    early.swap(m_earlyPaths);
+    if (m_earlyCallback != nullptr && !early.empty())
     {
-        callback(early.data(), early.size());
+        m_earlyCallback(early.data(), early.size());
     }
+    m_ready.store(true, std::memory_order_release);
+}
+
+SharedPathPool::Interned SharedPathPool::ReinternHeld(fs::PathData* entry, PathId id)
+{
+    const KernelString text = GetTextHeld(entry, id);
+    ReleaseHeld(entry, id);
+    if (text.IsEmpty())
+        return {kEmptyPathId, nullptr};
+    return InternHeld(text);
+}
+
+std::size_t SharedPathPool::Shutdown()
+{
+    ScopedSpinLock hold(m_lock);
+    m_ready.store(false, std::memory_order_release);
+    const std::size_t held = m_entries != nullptr ? m_entries->Size() : 0;
+    if (held == 0)
+    {
+        delete m_entries;
+        delete m_directories;
+        m_entries = nullptr;
+        m_directories = nullptr;
+    }
+    return held;
 }
 
 void SharedPathPool::SetResolver(Resolver resolver)
@@ -252,6 +414,18 @@ ErrorCode SharedPathPool::Resolve(PathTextRecord& record) const
 std::size_t SharedPathPool::Size() const
 {
     ScopedSpinLock hold(m_lock);
-    return m_entries.size();
+    return m_entries != nullptr ? m_entries->Size() : 0;
+}
+
+std::size_t SharedPathPool::DirectoryCount() const
+{
+    ScopedSpinLock hold(m_lock);
+    return m_directories != nullptr ? m_directories->Size() : 0;
+}
+
+bool SharedPathPool::HasMaps() const
+{
+    ScopedSpinLock hold(m_lock);
+    return m_entries != nullptr;
 }
 } // namespace zeb

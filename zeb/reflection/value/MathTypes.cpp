@@ -4,6 +4,20 @@
 #include <cstdint>
 #include <limits>
 
+namespace Vectormath::Aos
+{
+namespace
+{
+// Constant-initialised, so it is filled before any static initialiser can ask for it.
+constexpr Matrix4 kIdentity = Matrix4::Identity();
+} // namespace
+
+const Matrix4* Matrix4::GetIdentity()
+{
+    return &kIdentity;
+}
+} // namespace Vectormath::Aos
+
 namespace zeb::math
 {
 namespace

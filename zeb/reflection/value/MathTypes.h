@@ -58,10 +58,55 @@ struct alignas(16) Matrix4
     {
         return Matrix4{{Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 1, 0), Vector4(0, 0, 0, 1)}};
     }
+    // The one shared identity matrix.
+    static const Matrix4* GetIdentity();
 };
 
 static_assert(sizeof(Vector3) == 16 && sizeof(Vector4) == 16 && sizeof(Quat) == 16);
 static_assert(sizeof(Matrix3) == 48 && sizeof(Matrix4) == 64);
+
+// Exact equality of the components with the processor's float comparison: -0 equals +0 and a NaN
+// component never compares equal. A Vector3, and each column of a Matrix3, ignores its fourth lane.
+constexpr bool operator==(const Vector3& a, const Vector3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+constexpr bool operator==(const Vector4& a, const Vector4& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+constexpr bool operator==(const Quat& a, const Quat& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+constexpr bool operator==(const Matrix3& a, const Matrix3& b)
+{
+    return a.col[0] == b.col[0] && a.col[1] == b.col[1] && a.col[2] == b.col[2];
+}
+constexpr bool operator==(const Matrix4& a, const Matrix4& b)
+{
+    return a.col[0] == b.col[0] && a.col[1] == b.col[1] && a.col[2] == b.col[2] && a.col[3] == b.col[3];
+}
+constexpr bool operator!=(const Vector3& a, const Vector3& b)
+{
+    return !(a == b);
+}
+constexpr bool operator!=(const Vector4& a, const Vector4& b)
+{
+    return !(a == b);
+}
+constexpr bool operator!=(const Quat& a, const Quat& b)
+{
+    return !(a == b);
+}
+constexpr bool operator!=(const Matrix3& a, const Matrix3& b)
+{
+    return !(a == b);
+}
+constexpr bool operator!=(const Matrix4& a, const Matrix4& b)
+{
+    return !(a == b);
+}
 } // namespace Vectormath::Aos
 
 namespace zeb

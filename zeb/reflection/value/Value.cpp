@@ -37,16 +37,6 @@ std::int32_t TruncateTo32(double d)
     return static_cast<std::int32_t>(d);
 }
 
-bool SameVector(const Vector3& a, const Vector3& b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
-bool SameVector(const Vector4& a, const Vector4& b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-}
-
 EntityPtr EntityNamedBy(const String& text)
 {
     return EntityHandle::Lookup(text.ToKernelString()).ToEntity();
@@ -70,12 +60,51 @@ bool PathMatchesFile(const Path& path, const FilePtr<File>& file)
 
 Value::Value() : m_kind(kTypeInt32)
 {
-    std::memset(m_payload, 0, sizeof(m_payload));
+    ZeroLeadingPayload();
 }
 
 Value::Value(const Value& other) : Value()
 {
     *this = other;
+}
+
+bool Value::IsPlainKind(std::int32_t kind)
+{
+    switch (kind)
+    {
+    case kTypeString:
+    case kTypePath:
+    case kTypeEntityPtr:
+    case kTypeFilePtr:
+    case kTypeEntityHandle:
+    case kTypeEntityLink:
+        return false;
+    default:
+        return kind >= 0 && kind < static_cast<std::int32_t>(kPropertyTypeCount);
+    }
+}
+
+Value::Value(Value&& other) noexcept : Value()
+{
+    *this = std::move(other);
+}
+
+Value& Value::operator=(Value&& other) noexcept
+{
+    if (this == &other)
+    {
+        return *this;
+    }
+    if (!IsPlainKind(other.m_kind))
+    {
+        return *this = static_cast<const Value&>(other);
+    }
+    Clear();
+    std::memcpy(m_payload, other.m_payload, sizeof(m_payload));
+    m_kind = other.m_kind;
+    other.m_kind = kTypeInt32;
+    other.ZeroLeadingPayload();
+    return *this;
 }
 
 Value::~Value()
@@ -253,7 +282,7 @@ void Value::Clear()
         break;
     }
     m_kind = kTypeInt32;
-    std::memset(m_payload, 0, sizeof(m_payload));
+    ZeroLeadingPayload();
 }
 
 template <class T> void Value::Store(PropertyType kind, const T& v)
@@ -689,15 +718,11 @@ bool Value::operator==(const Value& other) const
     case kTypeEntityLink:
         return As<EntityLink>().handle == other.As<EntityLink>().handle;
     case kTypeVector3:
-        return SameVector(As<Vector3>(), other.As<Vector3>());
+        return As<Vector3>() == other.As<Vector3>();
     case kTypeVector4:
-        return SameVector(As<Vector4>(), other.As<Vector4>());
+        return As<Vector4>() == other.As<Vector4>();
     case kTypeQuat:
-    {
-        const Quat& a = As<Quat>();
-        const Quat& b = other.As<Quat>();
-        return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-    }
+        return As<Quat>() == other.As<Quat>();
     case kTypeColor:
     {
         const Color& a = As<Color>();
@@ -705,19 +730,9 @@ bool Value::operator==(const Value& other) const
         return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
     }
     case kTypeMatrix3:
-    {
-        const Matrix3& a = As<Matrix3>();
-        const Matrix3& b = other.As<Matrix3>();
-        return SameVector(a.col[0], b.col[0]) && SameVector(a.col[1], b.col[1]) &&
-               SameVector(a.col[2], b.col[2]);
-    }
+        return As<Matrix3>() == other.As<Matrix3>();
     case kTypeMatrix4:
-    {
-        const Matrix4& a = As<Matrix4>();
-        const Matrix4& b = other.As<Matrix4>();
-        return SameVector(a.col[0], b.col[0]) && SameVector(a.col[1], b.col[1]) &&
-               SameVector(a.col[2], b.col[2]) && SameVector(a.col[3], b.col[3]);
-    }
+        return As<Matrix4>() == other.As<Matrix4>();
     case kTypeWideVector3:
     {
         const math::WideVector3& a = As<math::WideVector3>();

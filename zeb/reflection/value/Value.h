@@ -9,6 +9,7 @@
 #include "zeb/reflection/value/ValueType.h"
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace zeb
@@ -58,6 +59,10 @@ public:
 
     // Takes the source's kind and a copy of its payload; a source of an unknown kind changes nothing.
     Value& operator=(const Value& other);
+    // Values of plain kinds (numbers, vectors, matrices, colours) move as bytes and leave the
+    // source empty; the others are copied.
+    Value(Value&& other) noexcept;
+    Value& operator=(Value&& other) noexcept;
 
     // Releases whatever the payload holds and becomes the empty value.
     void Clear();
@@ -136,6 +141,10 @@ private:
     double ReadReal() const;
     bool IsInteger() const { return m_kind >= 0 && m_kind <= static_cast<std::int32_t>(kTypeUInt64); }
     bool IsReal() const { return m_kind == kTypeFloat || m_kind == kTypeDouble; }
+    // Whether the kind's payload holds no resource (it is copied and dropped as bytes).
+    static bool IsPlainKind(std::int32_t kind);
+    // The empty value's payload: only the bytes an int32 reads are ever looked at.
+    void ZeroLeadingPayload() { std::memset(m_payload, 0, 16); }
 
     std::int32_t m_kind;
     alignas(16) unsigned char m_payload[kPayloadSize];

@@ -1,7 +1,7 @@
 // The Flash player's two costs that the game pays: loading and indexing a movie of 1 MB against
 // only reading its file, and one frame (update and draw) of a layer with 200 placed clips against
 // the 16.7 ms of a 60 Hz frame (the counter "frame_share" gives the fraction).
-#include "sdk/win_lib/tfl/include/tfl-def.h"
+#include "BenchPlayer.h"
 #include "tools/flash/lib/FlashMovie.h"
 #include "tools/flash/lib/MovieSource.h"
 
@@ -18,78 +18,7 @@
 
 namespace
 {
-void Nothing() {}
-void Mask(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
-void Int(std::int32_t) {}
-void Prim(const void*, std::int32_t, const tfl_draw_params*, std::uint32_t) {}
-void Floats(const float*) {}
-std::uint8_t NoBitmap(void*, const char*) { return 0; }
-// The host knows every shape, as the game's does.
-std::uint8_t Shape(std::uint32_t* id, const char*)
-{
-    *id = 1;
-    return 1;
-}
-std::uint8_t ShapeRect(std::uint32_t, float* rect)
-{
-    rect[0] = rect[2] = 0;
-    rect[1] = rect[3] = 10;
-    return 1;
-}
-void* Alloc(void*, std::int32_t size) { return std::malloc(static_cast<std::size_t>(size)); }
-void* Realloc(void*, void* p, std::int32_t size) { return std::realloc(p, static_cast<std::size_t>(size)); }
-void Free(void*, void* p) { std::free(p); }
-void Quiet(const char*, const char*) {}
-
-tfl_render_params Host()
-{
-    tfl_render_params p{};
-    p.data_version = 0x200;
-    p.init_frame = Nothing;
-    p.finish_frame = Nothing;
-    p.set_mask = Mask;
-    p.set_blend_func = Int;
-    p.set_priority = Int;
-    p.draw_primitive = Prim;
-    p.load_matrix = Floats;
-    p.load_matrix44 = Floats;
-    p.load_projection_matrix44 = Floats;
-    p.set_draw_rect = Floats;
-    p.get_bitmap_info = NoBitmap;
-    p.get_shape_id = Shape;
-    p.get_shape_rect = ShapeRect;
-    p.malloc_cb = Alloc;
-    p.realloc_cb = Realloc;
-    p.free_cb = Free;
-    return p;
-}
-
-struct Player
-{
-    tfl_render_params params = Host();
-    Player()
-    {
-        tfl_boot(&params);
-        tfl_set_error_mode(1);
-        for (int level = 1; level <= 4; ++level)
-            tfl_do(TFL_DO_SET_LOG_HOOK, level, Quiet);
-    }
-    ~Player() { tfl_shutdown(); }
-};
-
-std::vector<std::uint8_t> Compile(const std::string& source)
-{
-    svtools::flash::Movie movie;
-    std::string error;
-    svtools::flash::WrittenMovie written;
-    if (!svtools::flash::ParseMovieSource(source, movie, error) ||
-        !svtools::flash::WriteMovie(movie, {}, written, error))
-    {
-        std::fprintf(stderr, "bench movie: %s\n", error.c_str());
-        std::abort();
-    }
-    return written.bytes;
-}
+using namespace tflbench;
 
 // About 1 MB: shapes and sprites with exports, and frames of named place records and actions.
 std::vector<std::uint8_t> LargeMovie()

@@ -1,5 +1,4 @@
-/* Stand-in for the lobby connection driver "varnel", which needs the network layer of the runtime
-   (not built yet): the driver registers so that the boot's steps keep their order, and every mount
+/* Stand-in for the lobby connection driver "varnel" (not built yet): the driver registers so that the boot's steps keep their order, and every mount
    is refused with "not implemented", said once in the log. */
 #include "sdk/win_lib/ozv2/ozv-fs.h"
 #include "sdk/win_lib/ozv2/ozv-log.h"
@@ -13,8 +12,7 @@ static int32_t varnel_mount(void* mp, const char* mntpoint, const char* fsroot, 
     (void)fsroot;
     (void)options;
     if (!__atomic_exchange_n(&g_said, 1, __ATOMIC_ACQ_REL))
-        ozv_log_info("vfs", "varnel: the lobby connection driver needs the network layer, which is not built; "
-                            "its mounts are refused");
+        ozv_log_info("vfs", "varnel: the lobby connection driver is not built; its mounts are refused");
     return OZV_RESULT(OZV_FAC_VFS, SC_NOSYS);
 }
 

@@ -249,6 +249,88 @@ int32_t tfl_mc_load_stream(tfl_mc_id clip, uint32_t stream_id);
 int32_t tfl_mc_attach_movie(tfl_mc_id clip, const char* export_name);
 int32_t tfl_mc_attach_bitmap(tfl_mc_id clip, const char* bitmap_name, int32_t fit);
 
+/* Timeline control: the operation code, then a frame (uint32_t) or a label text where it takes one.
+   Frames count from 0. */
+enum
+{
+    TFL_MC_OP_PLAY = 0xF00,
+    TFL_MC_OP_STOP = 0xF01,
+    TFL_MC_OP_GOTO_PLAY = 0xF02,
+    TFL_MC_OP_GOTO_PLAY_LABEL = 0xF03,
+    TFL_MC_OP_GOTO_STOP = 0xF04,
+    TFL_MC_OP_GOTO_STOP_LABEL = 0xF05,
+    TFL_MC_OP_NEXT_FRAME = 0xF06,
+    TFL_MC_OP_PREV_FRAME = 0xF07,
+    TFL_MC_OP_DEEP_GOTO_PLAY = 0xF08,
+    TFL_MC_OP_DEEP_GOTO_PLAY_LABEL = 0xF09,
+    TFL_MC_OP_DEEP_GOTO_STOP = 0xF0A,
+    TFL_MC_OP_DEEP_GOTO_STOP_LABEL = 0xF0B,
+    TFL_MC_OP_DEEP_PLAY = 0xF0C,
+    TFL_MC_OP_DEEP_STOP = 0xF0D,
+    TFL_MC_OP_NEXT_FRAME_DEEP = 0xF0E,
+    TFL_MC_OP_PREV_FRAME_DEEP = 0xF0F
+};
+int32_t tfl_mc_op(tfl_mc_id clip, int32_t op, ...);
+/* Clip parameters by code: what the extra arguments are is fixed per code. */
+enum
+{
+    TFL_MC_PARAM_POSITION = 0x1000,
+    TFL_MC_PARAM_ROTATION = 0x1001,
+    TFL_MC_PARAM_DEPTH = 0x1002,
+    TFL_MC_PARAM_SCALE = 0x1003,
+    TFL_MC_PARAM_COLOR_MUL = 0x1004,
+    TFL_MC_PARAM_COLOR_ADD = 0x1005,
+    TFL_MC_PARAM_BLEND_MODE = 0x1006,
+    TFL_MC_PARAM_VISIBLE = 0x1007,
+    TFL_MC_PARAM_GLOBAL_POSITION = 0x1008,
+    TFL_MC_PARAM_TEXT = 0x1009,
+    TFL_MC_PARAM_GLOBAL_COLOR_MUL = 0x100a,
+    TFL_MC_PARAM_GLOBAL_COLOR_ADD = 0x100b,
+    TFL_MC_PARAM_GLOBAL_ROTATION = 0x100c,
+    TFL_MC_PARAM_GLOBAL_SCALE = 0x100d,
+    TFL_MC_PARAM_MATRIX = 0x100e,
+    TFL_MC_PARAM_GLOBAL_MATRIX = 0x100f,
+    TFL_MC_PARAM_CURRENT_FRAME = 0x1010,
+    TFL_MC_PARAM_FRAME_COUNT = 0x1011,
+    TFL_MC_PARAM_LABEL_FRAME = 0x1012,
+    TFL_MC_PARAM_LOOP_COUNT = 0x1013,
+    TFL_MC_PARAM_FRAME_RATE = 0x1014,
+    TFL_MC_PARAM_WIDTH = 0x1015,
+    TFL_MC_PARAM_HEIGHT = 0x1016,
+    TFL_MC_PARAM_BOUNDS = 0x1017,
+    TFL_MC_PARAM_PLACEMENT_SPAN = 0x1018,
+    TFL_MC_PARAM_UPDATE_ENABLED = 0x1019,
+    TFL_MC_PARAM_HOST_SHAPE = 0x101a,
+    TFL_MC_PARAM_PIVOT = 0x101b,
+    TFL_MC_PARAM_HOLD_AT_END = 0x101c,
+    TFL_MC_PARAM_PLAY_ONCE = 0x101d,
+    TFL_MC_PARAM_TIMELINE_TRANSFORM = 0x101e,
+    TFL_MC_PARAM_LABEL_COUNT = 0x101f,
+    TFL_MC_PARAM_LABEL = 0x1020,
+    TFL_MC_PARAM_FORCE_LOOP = 0x1021,
+    TFL_MC_PARAM_CLIP_RECT = 0x1022,
+    TFL_MC_PARAM_GLOBAL_CLIP_RECT = 0x1023,
+    TFL_MC_PARAM_LOCAL_CLIP_RECT = 0x1024,
+    TFL_MC_PARAM_CONTENT_BOUNDS = 0x1025,
+    TFL_MC_PARAM_CHILD_COUNT = 0x1026,
+    TFL_MC_PARAM_SYMBOL_NAME = 0x1027,
+    TFL_MC_PARAM_FLASH_VAR = 0x1028,
+    TFL_MC_PARAM_NAME = 0x1029,
+    TFL_MC_PARAM_SCRIPT_LABEL_FRAME = 0x102a,
+    TFL_MC_PARAM_SCRIPT_LABEL_COUNT = 0x102b,
+    TFL_MC_PARAM_SCRIPT_LABEL = 0x102c,
+    TFL_MC_PARAM_DRAWN_BOUNDS = 0x102d,
+    TFL_MC_PARAM_LOCAL_DRAWN_BOUNDS = 0x102e,
+    TFL_MC_PARAM_CURRENT_LABEL = 0x102f,
+    TFL_MC_PARAM_PLAYING = 0x1030,
+    TFL_MC_PARAM_COLOR_ADJUST = 0x1031,
+    TFL_MC_PARAM_MATRIX44 = 0x1032,
+    TFL_MC_PARAM_GLOBAL_MATRIX44 = 0x1033,
+};
+int32_t tfl_mc_get_param(tfl_mc_id clip, int32_t code, ...);
+int32_t tfl_mc_set_param(tfl_mc_id clip, int32_t code, ...);
+int32_t tfl_mc_copy_param(tfl_mc_id dst, tfl_mc_id src, int32_t code);
+
 /* Geometry and colour records. */
 typedef struct tfl_point
 {

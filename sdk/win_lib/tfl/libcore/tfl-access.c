@@ -21,11 +21,7 @@ tfl_play_work* tfl_mc_from_id(uint32_t id, const char* caller)
     return work;
 }
 
-typedef struct access_frame
-{
-    uint32_t stream;
-    uint32_t layer;
-} access_frame;
+typedef tfl_access_frame access_frame;
 
 /* A caller's text argument that is absent is reported under the caller's name. */
 static int missing(const char* text, const char* caller, const char* what)
@@ -36,14 +32,14 @@ static int missing(const char* text, const char* caller, const char* what)
     return 1;
 }
 
-static void frame_enter(access_frame* f, uint32_t layer_id)
+void tfl_access_enter(access_frame* f, uint32_t layer_id)
 {
     f->stream = tfl_sys.current_stream;
     f->layer = tfl_sys.current_layer_id;
     tfl_set_current_layer_and_stream(layer_id);
 }
 
-static void frame_leave(const access_frame* f)
+void tfl_access_leave(const access_frame* f)
 {
     tfl_sys.owner_cache = -1;
     tfl_sys.source_name[0] = 0;
@@ -96,7 +92,7 @@ static int matches(const tfl_play_work* w, const component* c)
     return name != NULL && strcmp(name, (const char*)c->words) == 0;
 }
 
-static int is_wrapper(const tfl_play_work* w)
+int tfl_access_is_wrapper(const tfl_play_work* w)
 {
     if (tfl_play_work_key(w) != tfl_vud_dummy_key())
         return 0;
@@ -120,7 +116,7 @@ static tfl_play_work* tfl_access_find_child(tfl_play_work* parent, const compone
         return found;
     for (tfl_play_work* w = parent->first_child; w != NULL; w = w->next_sibling)
     {
-        if (removed(w) || (named(w) && !is_wrapper(w)))
+        if (removed(w) || (named(w) && !tfl_access_is_wrapper(w)))
             continue;
         found = tfl_access_find_child(w, c);
         if (found != NULL)
@@ -174,9 +170,9 @@ int32_t tfl_mc_refer(tfl_mc_id id, const char* path)
     if (clip == NULL)
         return TFL_ERR_NOT_FOUND;
     access_frame f;
-    frame_enter(&f, clip->layer_id);
+    tfl_access_enter(&f, clip->layer_id);
     int32_t result = refer_from(clip, path);
-    frame_leave(&f);
+    tfl_access_leave(&f);
     return result;
 }
 
@@ -187,7 +183,7 @@ int32_t tfl_layer_mc_refer(uint32_t layer_id, const char* path)
     if (missing(path, "tfl_layer_mc_refer", "path"))
         return TFL_ERR_INVALID_ID;
     access_frame f;
-    frame_enter(&f, layer_id);
+    tfl_access_enter(&f, layer_id);
     int32_t result = TFL_ERR_NOT_FOUND;
     tfl_movie_work* layer = tfl_layer_from_id(layer_id);
     for (tfl_play_work* w = layer != NULL ? layer->root : NULL; w != NULL; w = w->next_sibling)
@@ -198,7 +194,7 @@ int32_t tfl_layer_mc_refer(uint32_t layer_id, const char* path)
             break;
         }
     }
-    frame_leave(&f);
+    tfl_access_leave(&f);
     return result;
 }
 
@@ -228,11 +224,11 @@ int32_t tfl_mc_search(tfl_mc_id id, const char* name)
     if (clip == NULL)
         return TFL_ERR_NOT_FOUND;
     access_frame f;
-    frame_enter(&f, clip->layer_id);
+    tfl_access_enter(&f, clip->layer_id);
     component c;
     take_component(&c, name);
     tfl_play_work* found = matches(clip, &c) ? clip : tfl_access_search_in(clip, &c);
-    frame_leave(&f);
+    tfl_access_leave(&f);
     return found != NULL ? (int32_t)found->handle : TFL_ERR_NOT_FOUND;
 }
 
@@ -310,7 +306,7 @@ int32_t tfl_mc_traversal(tfl_mc_id id, int32_t direction)
     if (clip == NULL)
         return TFL_ERR_NOT_FOUND;
     access_frame f;
-    frame_enter(&f, clip->layer_id);
+    tfl_access_enter(&f, clip->layer_id);
     tfl_play_work* found = NULL;
     int32_t result = 0;
     switch (direction)
@@ -345,7 +341,7 @@ int32_t tfl_mc_traversal(tfl_mc_id id, int32_t direction)
         result = TFL_ERR_UNSUPPORTED;
         break;
     }
-    frame_leave(&f);
+    tfl_access_leave(&f);
     if (result != 0)
         return result;
     return found != NULL ? (int32_t)found->handle : TFL_ERR_NOT_FOUND;
@@ -405,11 +401,11 @@ int32_t tfl_mc_create(tfl_mc_id parent_id, const char* path, int32_t depth)
     if (parent == NULL)
         return TFL_ERR_NOT_FOUND;
     access_frame f;
-    frame_enter(&f, parent->layer_id);
+    tfl_access_enter(&f, parent->layer_id);
     tfl_play_work* clip = NULL;
     int32_t r = tfl_access_create(&clip, parent, path, depth, "tfl_mc_create");
     tfl_sys_bump_frame_counter();
-    frame_leave(&f);
+    tfl_access_leave(&f);
     return r != 0 ? r : (int32_t)clip->handle;
 }
 
@@ -426,12 +422,12 @@ int32_t tfl_mc_load_stream(tfl_mc_id id, uint32_t stream_id)
     if (clip == NULL)
         return TFL_ERR_NOT_FOUND;
     access_frame f;
-    frame_enter(&f, clip->layer_id);
+    tfl_access_enter(&f, clip->layer_id);
     tfl_play_work_unload(clip);
     tfl_stream_share(stream_id);
     tfl_play_work_load_stream_id(clip, stream_id);
     tfl_sys_bump_frame_counter();
-    frame_leave(&f);
+    tfl_access_leave(&f);
     return 0;
 }
 
@@ -471,7 +467,7 @@ int32_t tfl_mc_attach_movie(tfl_mc_id id, const char* name)
     if (clip == NULL)
         return TFL_ERR_NOT_FOUND;
     access_frame f;
-    frame_enter(&f, clip->layer_id);
+    tfl_access_enter(&f, clip->layer_id);
     uint32_t text[COMPONENT_WORDS];
     int owned = 0;
     const char* padded = tfl_str32_prepare(name, (char*)text, sizeof text, &owned);
@@ -479,7 +475,7 @@ int32_t tfl_mc_attach_movie(tfl_mc_id id, const char* name)
     if (owned)
         tfl_free((void*)padded);
     tfl_sys_bump_frame_counter();
-    frame_leave(&f);
+    tfl_access_leave(&f);
     return r;
 }
 
@@ -528,7 +524,7 @@ int32_t tfl_mc_attach_bitmap(tfl_mc_id id, const char* name, int32_t fit)
     if (clip == NULL)
         return TFL_ERR_NOT_FOUND;
     access_frame f;
-    frame_enter(&f, clip->layer_id);
+    tfl_access_enter(&f, clip->layer_id);
     int32_t r = 0;
     tfl_rect bounds;
     int fitted = (fit & 0xFF) != 0;
@@ -547,7 +543,7 @@ int32_t tfl_mc_attach_bitmap(tfl_mc_id id, const char* name, int32_t fit)
     if (r == 0)
         r = tfl_access_attach_bitmap(clip, name, NULL, fitted ? &bounds : NULL, kCaller);
     tfl_sys_bump_frame_counter();
-    frame_leave(&f);
+    tfl_access_leave(&f);
     return r;
 }
 

@@ -727,7 +727,16 @@ void tfl_layer_emanager_free(void* record);
 /* ---- Constant strings (ids of the player's built-in texts) -------------------------------- */
 
 void tfl_string_def_init(void);
+/* The text of an id; ids below 256 and ids no group holds (reported) give "unknown". */
 const char* tfl_string_def_get(uint16_t id);
+const char* tfl_string_def_unknown_text(void);
+const char* tfl_string_def_root_text(void);
+const char* tfl_string_def_parent_text(void);
+int tfl_string_def_is_event_name(uint32_t id);
+int tfl_string_def_is_global_function(uint32_t id);
+int tfl_string_def_is_class_name(uint32_t id);
+/* The id of a name, 0 when none: "_" names of up to 15 characters first among the movie-clip
+   property names ignoring case, then every other text exactly. */
 uint16_t tfl_const_string_id(const char* name);
 /* kind 0 any, 2 the ActionScript 1/2 libraries, 3 the ActionScript 3 libraries. */
 int tfl_string_def_is_library_name(const char* name, uint16_t id, int32_t kind);
@@ -758,6 +767,64 @@ int tfl_str32_equal(const char* a, const char* b);
 const char* tfl_str32_prepare(const char* text, char* buffer, int32_t size, int* owned);
 /* The base name of a path: after the last '/' and '\\', cut at the last '.', zero-filled to size. */
 void tfl_path_module_name(char* out, int32_t size, const char* path);
+
+/* Checks that a literal is padded (fatal report otherwise) and returns it. */
+const char* tfl_str32_get_from_str(const char* text);
+int32_t tfl_str32_pad(char* text);
+int32_t tfl_str32_len_aligned(const char* text);
+/* Copies return the end of the padded result (a multiple of 4), or the size when cut; with a result
+   pointer a text that does not fit moves to a new heap block the caller owns. */
+int32_t tfl_str32_copy(char* dst, const char* src, int32_t size, char** result);
+int32_t tfl_str32_copy_assembled(char* dst, const char* src, int32_t size, char** result);
+int32_t tfl_str32_copy_padded(char* dst, const char* src, int32_t size, char** result);
+int32_t tfl_str32_copy_n(char* dst, const char* src, int32_t size, int32_t max_length, char** result);
+int32_t tfl_str32_copy_padded_n(char* dst, const char* src, int32_t size, int32_t max_length, char** result);
+int32_t tfl_str32_append_at(char* dst, int32_t position, const char* src, int32_t limit);
+int32_t tfl_str32_append_padded_at(char* dst, int32_t position, const char* src, int32_t limit);
+int32_t tfl_str32_append_n_at(char* dst, int32_t position, const char* src, int32_t limit, int32_t max_length);
+int32_t tfl_str32_cat_padded(char* dst, const char* src, int32_t limit);
+int32_t tfl_str32_cat(char* dst, const char* src, int32_t limit);
+char* tfl_str32_copy_lower(char* dst, const char* src, int32_t size);
+char* tfl_str32_copy_upper(char* dst, const char* src, int32_t size);
+int32_t tfl_str32_format_float(char* buffer, int32_t size, float value);
+
+/* UTF-8 by character (lead bytes announce 1, 2 or 3 bytes; walks end at the terminator). */
+uint32_t tfl_utf8_pack(uint32_t code);
+uint32_t tfl_utf8_unpack(uint32_t packed);
+int32_t tfl_utf8_length(const char* text);
+int32_t tfl_utf8_char_size(const char* lead);
+const char* tfl_utf8_char_at(const char* text, int32_t position);
+uint32_t tfl_utf8_char_code(const char* lead);
+char* tfl_utf8_put_char(uint32_t packed, char* dst, int32_t size);
+char* tfl_utf8_substring(const char* text, int32_t start, int32_t end, char* dst, int32_t position, int32_t size);
+int32_t tfl_utf8_index_of(int32_t* result, const char* text, const char* pattern);
+int32_t tfl_utf8_last_index_of(int32_t* result, const char* text, const char* pattern, int32_t last);
+int32_t tfl_utf8_change_case(const char* src, char* dst, int32_t size, uint8_t upper);
+int tfl_utf8_is_xml_name(const char* text);
+
+/* ---- Frame labels and export names -------------------------------------------------------- */
+
+typedef struct tfl_label_result
+{
+    const char* name;
+    uint16_t id;
+    uint8_t reserved;
+} tfl_label_result;
+
+const char* tfl_get_tag_name_by_index(const tfl_data* ctx, int32_t index);
+int32_t tfl_find_label_frame(int32_t* frame, const tfl_data* ctx, const tfl_tag_table* table, const char* name,
+                             int32_t first, int32_t count);
+int32_t tfl_find_script_label_frame(int32_t* frame, const tfl_data* ctx, const tfl_tag_table* table,
+                                    const char* name, int32_t first, int32_t count);
+/* Labels by index count in frame order. */
+int32_t tfl_get_label_by_index(const char** name, int32_t* frame, tfl_data* ctx, const tfl_tag_table* table,
+                               int32_t index);
+int32_t tfl_get_script_label_by_index(const char** name, int32_t* frame, tfl_data* ctx, const tfl_tag_table* table,
+                                      int32_t index);
+int32_t tfl_get_label_at_frame(const tfl_data* ctx, const tfl_tag_table* table, int32_t frame, tfl_label_result* out);
+int32_t tfl_get_label_at_frame_sorted(const tfl_data* ctx, const tfl_tag_table* table, int32_t frame,
+                                      tfl_label_result* out);
+int32_t tfl_get_frame_label(const tfl_data* ctx, const tfl_tag_table* table, int32_t frame, tfl_label_result* out);
 
 OZV_EXTERN_C_END
 

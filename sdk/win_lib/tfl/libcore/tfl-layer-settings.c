@@ -3,6 +3,7 @@
    stage settings and the frame tracking of its root clip. */
 #include "sdk/win_lib/tfl/libcore/tfl-geom.h"
 #include "sdk/win_lib/tfl/libcore/tfl-internal.h"
+#include "sdk/win_lib/tfl/libcore/tfl-variant.h"
 #include "sdk/win_lib/tfl/libcore/tfl-play.h"
 
 #include <math.h>
@@ -21,7 +22,6 @@ typedef struct object_work
     uint8_t rest[18];
 } object_work;
 
-uint16_t tfl_class_data_super(int32_t class_id, int32_t version);
 
 static tfl_movie_work* current(void)
 {
@@ -144,7 +144,7 @@ static void fill_object(object_work* o, int32_t class_id, int32_t version)
     o->layer_id = tfl_sys.current_layer_id;
     o->size = 32;
     o->object_type = 48;
-    o->super_class = tfl_class_data_super(class_id, version);
+    o->super_class = (uint16_t)tfl_class_data_super_class(class_id, version);
     o->class_id = (uint16_t)class_id;
 }
 
@@ -427,7 +427,12 @@ int tfl_layer_is_being_cleared(void)
 
 int tfl_layer_is_as3(void)
 {
-    return current() != NULL && (current()->flags & TFL_LAYER_AS3) != 0;
+    if (current() == NULL)
+    {
+        tfl_report_fatal("tfl_layer_is_as3", "movie_work is NULL");
+        return 0;
+    }
+    return (current()->flags & TFL_LAYER_AS3) != 0;
 }
 
 void tfl_layer_refresh_hit_areas(void)

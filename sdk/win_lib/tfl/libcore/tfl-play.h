@@ -22,6 +22,7 @@ typedef struct tfl_play_slot
 enum
 {
     TFL_PW_STOPPED = 0x1,
+    TFL_PW_UPDATE_DISABLED = 0x200, /* the frame update skips the clip */
     TFL_PW_DYNAMIC = 0x2,
     TFL_PW_REMOVED = 0x4,
     TFL_PW_REMOVED2 = 0x8,
@@ -40,11 +41,21 @@ enum
     TFL_PW_SPRITE = 0x40000000
 };
 
+/* Change marks for the renderer in the work flags, set by the host's transform writes. */
+enum
+{
+    TFL_PW_MARK_POSITION = 0x100,
+    TFL_PW_MARK_SCALE = 0x200,
+    TFL_PW_MARK_ROTATION = 0x400,
+    TFL_PW_MARK_COLOR = 0x800
+};
+
 /* The second flag word: the switches the host sets through clip parameters. */
 enum
 {
     TFL_PW2_HOLD_AT_END = 0x1,
     TFL_PW2_PLAY_ONCE = 0x2,
+    TFL_PW2_ONE_FRAME = 0x20, /* a deep go-to leaves this single-frame clip alone */
     TFL_PW2_FORCE_LOOP = 0x100,
     TFL_PW2_OFF_LIST = 0x80,
     TFL_PW2_COLOR = 0x8000000,
@@ -124,6 +135,24 @@ typedef struct tfl_play_work
     uint32_t name_owned; /* the name text is a heap copy */
 } tfl_play_work;
 
+/* The access frame of the host's movie-clip calls: the clip's layer and stream made current, the
+   previous ones put back on leaving. */
+typedef struct tfl_access_frame
+{
+    uint32_t stream;
+    uint32_t layer;
+} tfl_access_frame;
+void tfl_access_enter(tfl_access_frame* f, uint32_t layer_id);
+void tfl_access_leave(const tfl_access_frame* f);
+/* A clip named "vud_dummy" (by name key and text). */
+int tfl_access_is_wrapper(const tfl_play_work* w);
+
+/* Timeline control shared by the host's operations and parameters. */
+void tfl_mc_deep_play(tfl_play_work* clip, int play);
+void tfl_mc_deep_goto(tfl_play_work* clip, int32_t frame);
+tfl_play_work* tfl_mc_label_target(tfl_play_work* clip);
+int32_t tfl_mc_find_label(tfl_play_work* clip, const char* label, int32_t* frame, const char* caller);
+
 /* ---- Display list and timeline ---- */
 
 void tfl_play_pool_init(void);
@@ -167,6 +196,8 @@ void tfl_play_work_move_drag(tfl_play_work* drag);
 void tfl_play_work_pending_member_apply(tfl_play_work* work);
 /* Name as text for messages and parameters. */
 const char* tfl_play_work_name_text(const tfl_play_work* work, char* buffer, int32_t size);
+/* The dotted path of a display object from its root ("_level0.a.b"), cut to size. */
+const char* tfl_play_work_path(const tfl_play_work* work, char* buffer, int32_t size);
 /* Name key of a word-padded name: first character, length, 16-bit hash. */
 uint32_t tfl_name_key(const char* padded);
 uint32_t tfl_play_work_key(const tfl_play_work* work);
@@ -246,6 +277,9 @@ void tfl_bitmap_pool_init(void);
 void tfl_bitmap_pool_destroy(void);
 
 /* Interpreters and services. */
+struct tfl_variant;
+/* Calls an object's member by constant-string id with no arguments; 0 on success. */
+int32_t tfl_object_call_member(void* object, void* context, uint16_t member_id, struct tfl_variant* result, int as3);
 void tfl_interp_init(void);
 int32_t tfl_vud_dummy_key_init(void);
 uint32_t tfl_vud_dummy_key(void);

@@ -1,5 +1,6 @@
 /* The player's start, control commands and end, and its one system work record. */
 #include "sdk/win_lib/tfl/libcore/tfl-internal.h"
+#include "sdk/win_lib/tfl/libcore/tfl-variant.h"
 #include "sdk/win_lib/tfl/libcore/tfl-play.h"
 
 #include "sdk/win_lib/ozv2/ozv-boot.h"
@@ -75,6 +76,7 @@ void tfl_boot(const tfl_render_params* params)
     tfl_log_boot();
     tfl_log_info(MODULE, "TFL %s %s %s[%s] %d", version, TFL_REVISION_TEXT, TFL_PLATFORM_TEXT, TFL_BUILD_TEXT, 96);
     tfl_string_def_init();
+    tfl_variant_fixed_strings_init();
     tfl_interp_init();
     tfl_render_init();
     tfl_sys_set_defaults();

@@ -4,7 +4,7 @@
 #include "Game/match/query/TeamQueries.h"
 #include "Game/match/support/MatchState.h"
 #include "Game/seam/GameServices.h"
-#include "Game/seam/OnlineMatch.h"
+#include "Game/match/registry/OnlineInterface.h"
 #include "Game/seam/TeamAI.h"
 
 namespace match_test
@@ -19,7 +19,7 @@ protected:
     void TearDown() override
     {
         sys::SetGameStatusReader(nullptr);
-        match::InstallOnlineMatchAnswers(nullptr);
+        mr::online::SetInterface(nullptr);
         MatchStateFixture::TearDown();
     }
 
@@ -201,8 +201,13 @@ TEST_F(TeamQueries, SmallTablesAndTheOnlineOwner)
     EXPECT_TRUE(match::IsOnlineLocalCharacter(table, 14)) << "offline: any entry";
     EXPECT_FALSE(match::IsOnlineLocalCharacter(table, 15));
     EXPECT_FALSE(match::IsOnlineLocalCharacter(table, 22));
-    static const match::OnlineMatchAnswers online{[] { return true; }, [] { return 0x302u; }};
-    match::InstallOnlineMatchAnswers(&online);
+    struct Online : mr::online::Interface
+    {
+        bool IsOnlineMatch() override { return true; }
+        std::uint32_t GetLocalSide() override { return 0x302u; }
+    };
+    static Online online;
+    mr::online::SetInterface(&online);
     EXPECT_TRUE(match::IsOnlineLocalCharacter(table, 14)) << "owner 2 is the low byte of 0x302";
     table[3].owner = 3;
     EXPECT_FALSE(match::IsOnlineLocalCharacter(table, 14));

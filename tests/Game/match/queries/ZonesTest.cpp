@@ -203,5 +203,14 @@ TEST_F(PitchZonesOnState, OwnHalvesBoxesRestartsAndLines)
     EXPECT_EQ(match::DepthClassOf(context, 1, 60, 0, true), 4);
     EXPECT_EQ(match::ThirdOfSide(context, -1, 30), 2);
 }
+
+TEST_F(PitchZonesOnState, DetailedZoneOfAContextReadsTheFieldBlock)
+{
+    match::ai::Context context;
+    const mr::PitchDimensions& pitch = Field().dimensions;
+    for (float x : {46.0f, 30.0f, -20.0f})
+        EXPECT_EQ(mr::DetailedZoneOfContext(context, {}, 1.0f, x, 2.0f, true),
+                  mr::FieldInfo::DetailedZone(pitch, context, 1.0f, x, 2.0f, true));
+}
 } // namespace
 } // namespace match_test

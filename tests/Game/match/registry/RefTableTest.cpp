@@ -201,6 +201,14 @@ TEST(WaitControl, RequestsAndAnswersPassThroughTheHandshake)
     }
     control.PostRequest2();
     EXPECT_EQ(control.TakeRequest(), 0) << "no wait open";
+
+    // Released twice: the second answer stands and the wait stays closed.
+    control.BeginWait();
+    control.Answer(2);
+    control.Answer(1);
+    EXPECT_EQ(control.PollAnswer(), 0);
+    control.PostRequest1();
+    EXPECT_EQ(control.TakeRequest(), 0);
 }
 } // namespace
 } // namespace match_test

@@ -91,6 +91,37 @@ private:
     bool booted_ = true;
 };
 
+// A player with one movie loaded as a layer: its stream, layer and root clip; every layer and stream
+// is destroyed at the end.
+class MovieLayerTest : public PlayerTest
+{
+protected:
+    void Load(const char* source)
+    {
+        stream_ = StreamOf(source, "menu");
+        layer_ = static_cast<std::uint32_t>(tfl_layer_create(stream_, "top", nullptr, nullptr));
+        root_ = static_cast<tfl_mc_id>(tfl_layer_mc_refer(layer_, ""));
+    }
+    void TearDown() override
+    {
+        tfl_layer_destroy(TFL_KIND_ALL, 0, 0);
+        tfl_stream_destroy(TFL_KIND_ALL, 0, 0);
+        PlayerTest::TearDown();
+    }
+    // A new clip under parent showing the library symbol.
+    tfl_mc_id Attach(tfl_mc_id parent, const char* name, const char* symbol)
+    {
+        std::int32_t id = tfl_mc_create(parent, name, -1);
+        EXPECT_GT(id, 0) << name;
+        EXPECT_EQ(tfl_mc_attach_movie(static_cast<tfl_mc_id>(id), symbol), 0) << symbol;
+        return static_cast<tfl_mc_id>(id);
+    }
+
+    std::uint32_t stream_ = 0;
+    std::uint32_t layer_ = 0;
+    tfl_mc_id root_ = 0;
+};
+
 // A movie with one frame and nothing in it.
 inline const char* kEmptyMovie = "movie empty\nstage 320 240\nrate 30\nframe\n";
 

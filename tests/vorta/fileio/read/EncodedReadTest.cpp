@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vorta::fileio
@@ -81,6 +84,37 @@ Encoded Encode(const Bytes& data, std::uint16_t unit)
     return e;
 }
 
+// Runs an action on the reading thread in the middle of the n-th read of the back end, so a test
+// can act while a read is known to be in flight.
+class ReadGate
+{
+public:
+    void AtRead(int n, std::function<void()> action)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_at = n;
+        m_reads = 0;
+        m_action = std::move(action);
+    }
+    void OnRead()
+    {
+        std::function<void()> action;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (++m_reads == m_at)
+                action = m_action;
+        }
+        if (action)
+            action();
+    }
+
+private:
+    std::mutex m_mutex;
+    int m_at = -1;
+    int m_reads = 0;
+    std::function<void()> m_action;
+};
+
 // A back end over files in memory; encoded ones answer "ENCODED" and their decoded size.
 class MemoryBackend final : public Backend
 {
@@ -95,8 +129,8 @@ public:
     class MemoryFile final : public BackendFile
     {
     public:
-        MemoryFile(std::string path, std::shared_ptr<const Entry> entry)
-            : m_path(std::move(path)), m_entry(std::move(entry))
+        MemoryFile(std::string path, std::shared_ptr<const Entry> entry, std::shared_ptr<ReadGate> gate)
+            : m_path(std::move(path)), m_entry(std::move(entry)), m_gate(std::move(gate))
         {
         }
         Result Write(const void*, std::uint32_t, std::uint64_t, std::uint32_t*) override
@@ -124,6 +158,7 @@ public:
         }
         Result Read(void* destination, std::uint32_t size, std::uint64_t offset, std::uint32_t* read) override
         {
+            m_gate->OnRead();
             const Bytes& s = m_entry->stored;
             *read = 0;
             if (offset >= s.size())
@@ -136,7 +171,10 @@ public:
     private:
         std::string m_path;
         std::shared_ptr<const Entry> m_entry;
+        std::shared_ptr<ReadGate> m_gate;
     };
+
+    ReadGate& Gate() { return *m_gate; }
 
     void Put(const std::string& path, Bytes stored, bool encoded, std::uint64_t decodedSize)
     {
@@ -150,7 +188,7 @@ public:
         auto it = m_files.find(std::string(path));
         if (it == m_files.end())
             return result::kFileIoBackendNotFound;
-        *file = RefPtr<BackendFile>(new MemoryFile(it->first, it->second));
+        *file = RefPtr<BackendFile>(new MemoryFile(it->first, it->second, m_gate));
         return result::kOk;
     }
     Result OpenDir(RefPtr<BackendDir>*, std::string_view) override { return result::kFileIoNotHandled; }
@@ -159,6 +197,7 @@ public:
 private:
     std::mutex m_mutex;
     std::map<std::string, std::shared_ptr<const Entry>> m_files;
+    std::shared_ptr<ReadGate> m_gate = std::make_shared<ReadGate>();
 };
 
 class EncodedReadTest : public ::testing::Test
@@ -445,27 +484,40 @@ TEST_F(EncodedReadTest, ChunkDecodingToAnotherSizeIsRefused)
 
 TEST_F(EncodedReadTest, CancelledReadsLeaveNoDecodeBehind)
 {
-    // Many chunks, so a decode is usually in flight when the cancel lands.
     const Bytes data = MakeBytes(4 * 100 * 400, 21);
     backend->Put("long.enc", Encode(data, 100).bytes, true, data.size());
+    backend->Put("long.plain", data, false, data.size());
     RefPtr<CountingAllocator> allocator(new CountingAllocator());
-    for (int round = 0; round < 20; ++round)
+    // The cancel lands while the first or a later step's read is in flight, for a read into the
+    // caller's allocator or the default heap; the step ends and the read stops as cancelled.
+    struct Case
     {
-        File* file = OpenRead(PathArg::FromChars("long.enc"), device0, round % 2 ? allocator.Get() : nullptr,
-                              nullptr, 0);
-        ASSERT_NE(file, nullptr);
-        for (int spin = 0; spin < round * 50; ++spin)
-            (void)file->GetBytesRead();
-        file->Cancel();
-        file->Wait();
-        const Result r = file->GetResult();
-        EXPECT_TRUE(r == result::kOk || r == result::kFileIoCancelled) << std::hex << r;
-        if (r == result::kOk)
+        const char* path;
+        int atRead;
+    };
+    // A plain file is read whole in one step; an encoded one chunk by chunk.
+    for (const Case c : {Case{"long.enc", 1}, Case{"long.enc", 3}, Case{"long.plain", 1}})
+        for (Allocator* a : {static_cast<Allocator*>(allocator.Get()), static_cast<Allocator*>(nullptr)})
         {
-            EXPECT_EQ(std::memcmp(file->GetData(), data.data(), data.size()), 0);
+            SCOPED_TRACE(std::string(c.path) + " read " + std::to_string(c.atRead));
+            File* file = nullptr;
+            std::atomic<bool> opened{false};
+            backend->Gate().AtRead(c.atRead,
+                                   [&]
+                                   {
+                                       while (!opened.load())
+                                           std::this_thread::yield();
+                                       file->Cancel();
+                                   });
+            file = OpenRead(PathArg::FromChars(c.path), device0, a, nullptr, 0);
+            ASSERT_NE(file, nullptr);
+            opened.store(true);
+            file->Wait();
+            EXPECT_EQ(file->GetResult(), result::kFileIoCancelled) << std::hex << file->GetResult();
+            EXPECT_LT(file->GetBytesRead(), data.size());
+            file->Release();
         }
-        file->Release();
-    }
+    backend->Gate().AtRead(-1, nullptr);
 }
 
 TEST(EncodedFileFormat, HeaderAndChunkChecks)

@@ -5,7 +5,9 @@
 #include "vorta/me/jobgraph/Library.h"
 #include "vorta/system/heap/Heap.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 namespace game_util_test
 {
@@ -32,6 +34,34 @@ TEST(GameLibrary, CountedStartBringsUpTheGameLoopServices)
     EXPECT_FALSE(vg::NamePool::IsRunning());
     EXPECT_EQ(vorta::me::jobgraph::IsStarted(), 0);
     EXPECT_EQ(vg::Finalize(), result::kNotStarted);
+}
+
+TEST(GameLibrary, AStartThatFindsTheLibraryStartingReturnsOnlyOnceItRuns)
+{
+    for (int round = 0; round < 50; ++round)
+    {
+        std::atomic<bool> go{false};
+        std::atomic<int> notRunning{0};
+        auto start = [&]
+        {
+            while (!go.load())
+                std::this_thread::yield();
+            const vorta::Result started = vg::Initialize();
+            EXPECT_TRUE(started == result::kOk || started == result::kAlreadyStarted);
+            // Whichever start returns, the services it brings up run from then on.
+            if (!vg::NamePool::IsRunning() || vorta::me::jobgraph::IsStarted() == 0)
+                notRunning.fetch_add(1);
+        };
+        std::thread first(start);
+        std::thread second(start);
+        go.store(true);
+        first.join();
+        second.join();
+        EXPECT_EQ(notRunning.load(), 0) << "round " << round;
+        EXPECT_EQ(vg::Finalize(), result::kOk);
+        EXPECT_EQ(vg::Finalize(), result::kOk);
+        EXPECT_FALSE(vg::NamePool::IsRunning());
+    }
 }
 
 class Block final : public registry::Reference

@@ -144,6 +144,32 @@ TEST_F(Loophole, AnOpenBatchHoldsTheNextTickUntilItEnds)
     EXPECT_EQ(log.order, (std::vector<int>{1, 2})) << "everything the batch added ran";
 }
 
+TEST_F(Loophole, EndingABatchAThreadNeverBeganLeavesAnotherThreadsBatchAlone)
+{
+    RunLog log;
+    std::atomic<int> stage{0};
+    std::thread owner(
+        [&]
+        {
+            gu::BeginLoophole();
+            gu::AddLoopholeCallback(new Recording(&log, 1));
+            stage = 1;
+            while (stage.load() != 2)
+                std::this_thread::yield();
+            gu::AddLoopholeCallback(new Recording(&log, 2));
+            gu::EndLoophole();
+        });
+    while (stage.load() != 1)
+        std::this_thread::yield();
+    gu::EndLoophole(); // this thread began nothing
+    stage = 2;
+    owner.join();
+    // The owner's one job holds both callbacks and is unlocked: the next tick runs them.
+    Tick();
+    EXPECT_EQ(log.order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(log.deleted.load(), 2);
+}
+
 TEST_F(Loophole, BatchesFromSeveralThreadsEachRunExactlyOnce)
 {
     RunLog log;

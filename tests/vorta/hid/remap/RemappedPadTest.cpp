@@ -88,6 +88,23 @@ TEST_F(RemapTest, CountsFollowTheHighestDestinationsAndBadEntriesAreDropped)
     EXPECT_EQ(source->RefCount(), 1); // the remapped pad holds it
 }
 
+TEST_F(RemapTest, CountsThatWouldPassTheirWidthAreNeverWrapped)
+{
+    RefPtr<FakeHid> source = MakeFake(8, 2, 4, 1);
+    // Destination index 255 of an analog, an axis or a direction would need a count of 256.
+    RefPtr<vh::ShuffledHid> pad = Remap(source.Get(), {{1, 0, 1, 255},
+                                                       {1, 1, 1, 3},
+                                                       {2, 0, 2, 255},
+                                                       {8, 0, 8, 255},
+                                                       {0, 0, 0, 255}}); // buttons count in 16 bits
+    ASSERT_TRUE(pad);
+    const vh::HidDescriptor* d = pad->GetDescriptor();
+    EXPECT_EQ(d->analogs, 4);
+    EXPECT_EQ(d->axes, 0);
+    EXPECT_EQ(d->directions, 0);
+    EXPECT_EQ(d->buttons, 256);
+}
+
 TEST_F(RemapTest, ButtonFromAxisHalfNeedsTheThreshold)
 {
     RefPtr<FakeHid> source = MakeFake(4, 0, 4, 0);

@@ -1,5 +1,6 @@
 #include "vorta/system/heap/DlAllocator.h"
 #include "vorta/system/heap/Mspace.h"
+#include "platform/VirtualMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -273,21 +274,29 @@ TEST(DlAllocator, TrimGivesFreedMemoryBack)
         GTEST_SKIP() << "the system allocator keeps its own accounting";
     }
     DlAllocator a(false, false);
+    const std::size_t empty = a.GetFootprint();
     std::vector<void*> blocks;
     for (int i = 0; i < 4000; ++i)
     {
         blocks.push_back(a.Allocate(1000, 0));
     }
+    const std::size_t full = a.GetFootprint();
+    EXPECT_GE(full, empty + 4000 * 1000);
     for (void* b : blocks)
     {
         a.Free(b);
     }
     a.Trim(0, 0);
+    // Everything freed goes back to the system, down to what an empty heap holds.
+    const std::size_t trimmed = a.GetFootprint();
+    EXPECT_LT(trimmed, full);
+    EXPECT_LE(trimmed, empty + platform::vm::Granularity());
     void* after = a.Allocate(100, 0);
     EXPECT_NE(after, nullptr);
     a.Free(after);
-    // A second trim with nothing left to give back returns at once.
+    // A second trim with nothing left to give back returns at once and changes nothing.
     a.Trim(0, 0);
+    EXPECT_EQ(a.GetFootprint(), trimmed);
 }
 
 // ---- the mspace itself ----

@@ -38,7 +38,7 @@ public:
         {
             const PropertyInfo* property = entity.GetClassInfo()->FindProperty(name);
             ASSERT_NE(property, nullptr) << name;
-            property->WriteXmlElement(out_->GetWriter().AddChild("property"), &entity);
+            property->WriteXml(out_->GetWriter().AddChild("property"), &entity);
         }
     }
 
@@ -75,7 +75,7 @@ void ReadThroughSetters(Entity& entity, XmlElement root, EntityLoadContext* cont
         const PropertyInfo* property = entity.GetClassInfo()->FindProperty(e.GetAttributeText("name"));
         ASSERT_NE(property, nullptr);
         std::int32_t result = -1;
-        EXPECT_EQ(property->ReadXml(result, e, entity, context, files), 0);
+        EXPECT_EQ(property->ReadXmlValues(result, e, entity, context, files), 0);
         EXPECT_EQ(result, 0);
     }
 }
@@ -86,8 +86,8 @@ std::string TextOf(const Entity& entity, const std::vector<const char*>& names)
     XmlDocument* document = XmlDocument::Create(XmlDocument::kParseNonDestructive);
     for (const char* name : names)
     {
-        entity.GetClassInfo()->FindProperty(name)->WriteXmlElement(document->GetWriter().AddChild("property"),
-                                                                   &entity);
+        entity.GetClassInfo()->FindProperty(name)->WriteXml(document->GetWriter().AddChild("property"),
+                                                            &entity);
     }
     std::string text;
     document->WriteToString(text);
@@ -324,7 +324,8 @@ TEST_F(EntityXmlTest, SetterReadingAddsAndOverwritesWithTheAccessorTakingPart)
     EXPECT_EQ(zebtest::XmlProbeHandler().calls, (std::vector<std::string>{"set 0", "set 0", "set 1"}));
     // Without an element nothing is read.
     std::int32_t result = -1;
-    EXPECT_EQ(ProbeInfo().FindProperty("fixed")->ReadXml(result, XmlElement(), *entity, nullptr, nullptr), 0);
+    EXPECT_EQ(
+        ProbeInfo().FindProperty("fixed")->ReadXmlValues(result, XmlElement(), *entity, nullptr, nullptr), 0);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(p.fixed[0], 1);
     zebtest::XmlProbeHandler().refuse = true;

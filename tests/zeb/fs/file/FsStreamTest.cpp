@@ -266,9 +266,11 @@ TEST(FsModuleTest, StartsTheLayersInOrderAndStopsThemInReverse)
     g_steps.clear();
     module.End();
     FsModule::SetStepObserver(nullptr);
-    // The reverse, with the packs closed once no manager runs, and the dictionary left standing.
+    // The reverse, with the packs closed once no manager runs, and the path dictionary last.
     EXPECT_EQ(g_steps, (std::vector<std::string>{"command job", "command managers", "packs", "path aliases",
-                                                 "asset configuration", "system directories"}));
+                                                 "asset configuration", "system directories",
+                                                 "path dictionary"}));
+    EXPECT_FALSE(SharedPathPool::GetInstance().IsReady());
     EXPECT_FALSE(module.IsStarted());
     EXPECT_EQ(GetAssetConfiguration(), nullptr);
     EXPECT_FALSE(PathMapper::Get().IsStarted());

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -159,5 +161,41 @@ TEST(SystemDirectoriesTest, SlotsFromTheSystem)
     SetAssetRoot("");
     EXPECT_STREQ(GetAssetRootPath().CStr(), "");
     EXPECT_EQ(GetAssetRootText(), "/data/root");
+    DestroySystemDirectories();
+}
+
+TEST(SystemDirectoriesTest, ANewAssetRootWhileOtherThreadsReadTheSlots)
+{
+    DestroySystemDirectories();
+    const std::string first = "/roots/first-with-a-long-enough-name-to-live-on-the-heap";
+    const std::string second = "/roots/second-with-a-long-enough-name-to-live-on-the-heap";
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t)
+        readers.emplace_back(
+            [&]
+            {
+                while (!stop.load())
+                {
+                    const std::string root = GetAssetRootPath().GetText().GetString();
+                    const std::string copy = GetRootCopyPath().GetText().GetString();
+                    for (const std::string* text : {&root, &copy})
+                        if (*text != first && *text != second && *text != "z:/")
+                            torn.fetch_add(1);
+                    (void)GetWorkingBasePath();
+                    (void)GetTemporaryEnginePath();
+                }
+            });
+    for (int i = 0; i < 2000; ++i)
+    {
+        SetAssetRoot((i % 2 == 0 ? first : second).c_str());
+        if (i % 100 == 99)
+            DestroySystemDirectories(); // the next reader makes the table again
+    }
+    stop.store(true);
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(torn.load(), 0);
     DestroySystemDirectories();
 }

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -78,6 +80,8 @@ public:
     {
         Log("write");
         readsAt.push_back(s->transferred);
+        if (s->result < 0)
+            failure = s->result;
     }
     void OnFinish(StreamState*) override { Log("finish"); }
     void OnClose(StreamState*) override
@@ -341,6 +345,37 @@ TEST_F(StreamCallbackTest, AppendingWriteStartsAtTheEndOfTheFile)
     EXPECT_EQ(callback->startedAt, 6u);
     EXPECT_EQ(callback->Events(), (Events{"open", "write", "write", "finish", "close"}));
     EXPECT_TRUE(temp.ReadFile("root/workspace/data/log.txt") == "first;" + more);
+}
+
+TEST_F(StreamCallbackTest, FailedWritesEndTheTransfer)
+{
+    const std::string bytes = Pattern(3 * kMiB, 9);
+
+    // A write that fails (a full device): the callback hears the negative result, nothing is
+    // counted as written, and the transfer closes without finishing.
+    std::filesystem::create_directories(root + "/workspace/data");
+    std::filesystem::create_symlink("/dev/full", root + "/workspace/data/full.bin");
+    SharedPtr<Writer> full(new Writer(bytes));
+    full->Open(FilePath("/Assets/pkg/data/full.bin"), fio::kModeWrite, kStreamCommandPriority, nullptr);
+    ASSERT_TRUE(full->WaitClosed());
+    EXPECT_EQ(full->openResult, 0);
+    EXPECT_LT(full->failure, 0);
+    EXPECT_EQ(full->state.result, full->failure);
+    EXPECT_EQ(full->state.transferred, 0u);
+    EXPECT_EQ(full->Events(), (Events{"open", "write", "close"}));
+
+    // A write that moves nothing (memory takes no writes): the transfer is finished there, with
+    // the write's non-negative result and no write notification.
+    std::string memory(16, '\0');
+    SharedPtr<Writer> none(new Writer(bytes));
+    none->Open(FilePath(), fio::kModeWrite | kModeMemory, kStreamCommandPriority, nullptr, memory.data(),
+               memory.size());
+    ASSERT_TRUE(none->WaitClosed());
+    EXPECT_EQ(none->failure, 0);
+    EXPECT_GE(none->state.result, 0);
+    EXPECT_EQ(none->state.transferred, 0u);
+    EXPECT_TRUE(none->state.IsFinished());
+    EXPECT_EQ(none->Events(), (Events{"open", "finish", "close"}));
 }
 
 TEST_F(StreamCallbackTest, StopFromAnotherThreadEndsARunningTransferOnce)

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -268,3 +269,76 @@ TEST(HashKey, IntegerKeysHashByTheirFirstWord)
               0xABCDEF0123456789ULL);
 }
 } // namespace
+
+namespace
+{
+int g_liveValues = 0;
+bool g_throwOnCopy = false;
+
+// Counts its live instances; a copy throws while asked to.
+struct Counted
+{
+    Counted() { ++g_liveValues; }
+    Counted(const Counted&)
+    {
+        if (g_throwOnCopy)
+            throw std::runtime_error("copy");
+        ++g_liveValues;
+    }
+    ~Counted() { --g_liveValues; }
+};
+
+struct ThrowingKey
+{
+    std::uint32_t value = 0;
+    static inline bool throwOnCopy = false;
+    explicit ThrowingKey(std::uint32_t v) : value(v) {}
+    ThrowingKey(const ThrowingKey& other) : value(other.value)
+    {
+        if (throwOnCopy)
+            throw std::runtime_error("key copy");
+    }
+    bool operator==(const ThrowingKey& o) const { return value == o.value; }
+};
+
+struct ThrowingKeyTraits
+{
+    static std::uint64_t Hash(const ThrowingKey& k) { return k.value; }
+};
+} // namespace
+
+TEST(HashMap, AnInsertWhoseCopyThrowsLeavesTheMapAsItWas)
+{
+    g_liveValues = 0;
+    {
+        zeb::HashMap<ThrowingKey, Counted, ThrowingKeyTraits> map(0, 0, 4);
+        const Counted value;
+        map.Insert(ThrowingKey(1), value);
+        const std::uint32_t freeNodes = map.FreeNodeCount();
+        EXPECT_EQ(g_liveValues, 2);
+
+        // The value's copy throws: no node is lost, nothing is counted.
+        g_throwOnCopy = true;
+        EXPECT_THROW(map.Insert(ThrowingKey(2), value), std::runtime_error);
+        g_throwOnCopy = false;
+        EXPECT_EQ(map.Size(), 1u);
+        EXPECT_EQ(map.FreeNodeCount(), freeNodes);
+        EXPECT_EQ(g_liveValues, 2);
+
+        // The key's copy throws after the value was made: the value is destroyed.
+        ThrowingKey::throwOnCopy = true;
+        const ThrowingKey three(3);
+        EXPECT_THROW(map.Insert(three, value), std::runtime_error);
+        ThrowingKey::throwOnCopy = false;
+        EXPECT_EQ(map.Size(), 1u);
+        EXPECT_EQ(map.FreeNodeCount(), freeNodes);
+        EXPECT_EQ(g_liveValues, 2);
+        EXPECT_FALSE(map.Contains(ThrowingKey(3)));
+
+        // And the map goes on working.
+        map.Insert(ThrowingKey(3), value);
+        EXPECT_EQ(map.Size(), 2u);
+        EXPECT_EQ(g_liveValues, 3);
+    }
+    EXPECT_EQ(g_liveValues, 0);
+}

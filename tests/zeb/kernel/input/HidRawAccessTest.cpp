@@ -1,5 +1,7 @@
 #include "zeb/kernel/input/HidRawAccess.h"
 
+#include "zeb/input/HidListener.h"
+
 #include "zeb/kernel/input/HidThread.h"
 #include "zeb/kernel/input/InputDevices.h"
 #include "zeb/kernel/input/PadSet.h"
@@ -31,6 +33,9 @@ protected:
     void TearDown() override
     {
         zeb::EndHidRawAccess();
+        zeb::DestroyPadListeners();
+        zeb::DestroyKeyboardListeners();
+        zeb::DestroyMouseListeners();
         svtest::FlushSdlEvents();
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
@@ -68,6 +73,25 @@ TEST_F(HidRawAccessTest, BringUpAndEnd)
     ASSERT_TRUE(zeb::HidListeners::GetLatest(0, state));
     EXPECT_EQ(state.buttons, 1u);
 
+    // The bring-up made the engine's listeners: one pad listener per pad, the keyboard listener, and
+    // no mouse listener (the mouse is off); the first pad listener sees the pad's button.
+    auto& pads = zeb::HidDefaultListeners<zeb::PadListener>::Get();
+    for (std::uint32_t i = 0; i < 4; ++i)
+        EXPECT_NE(pads.GetDefault(i), nullptr) << i;
+    EXPECT_EQ(pads.GetDefault(4), nullptr);
+    EXPECT_NE(zeb::HidDefaultListeners<zeb::KeyboardListener>::Get().GetDefault(0), nullptr);
+    EXPECT_EQ(zeb::HidDefaultListeners<zeb::MouseListener>::Get().GetDefault(0), nullptr);
+    zeb::PadListener* first = pads.GetDefault(0);
+    for (int i = 0; i < 3000 && (first->GetButtons() & 0x1) == 0; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        zeb::UpdateHidListeners();
+    }
+    EXPECT_EQ(first->GetButtons() & 0x1, 0x1u);
+    EXPECT_EQ(thread->GetThread().GetSettings().name, "HID Raw Access");
+    EXPECT_FLOAT_EQ(thread->GetRate(), 59.94006f);
+    EXPECT_GT(thread->GetFrameCount(), 0u);
+
     Reader reader;
     hid::SetRawInputReader(&reader);
     zeb::EndHidRawAccess();
@@ -99,5 +123,14 @@ TEST_F(HidRawAccessTest, FlagsFollowWhatWasAskedAndWhatWorked)
     ASSERT_TRUE(zeb::StartHidRawAccess(settings));
     EXPECT_EQ(zeb::GetHidRawAccessThread()->GetFlags(),
               hid::kHidPadsCreated | hid::kHidMouse | hid::kHidKeyboard);
+    EXPECT_NE(zeb::HidDefaultListeners<zeb::MouseListener>::Get().GetDefault(0), nullptr);
+    zeb::EndHidRawAccess();
+
+    // Listeners made beforehand stay the defaults a second bring-up finds.
+    zeb::PadListener* made = zeb::HidDefaultListeners<zeb::PadListener>::Get().GetDefault(1);
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(zeb::StartHidRawAccess(settings));
+    EXPECT_EQ(zeb::HidDefaultListeners<zeb::PadListener>::Get().GetDefault(1), made);
+    EXPECT_TRUE(made->IsActive());
 }
 } // namespace

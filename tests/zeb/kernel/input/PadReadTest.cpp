@@ -159,17 +159,16 @@ TEST(DirectInputRead, ButtonsHatAndSticks)
         hat = in::kHatCentred;
     js.buttons[0] = 0x80;
     js.buttons[11] = 0x80;
-    js.buttons[12] = 0x80; // buttons past 11 are not read: 12 to 15 come from the hat
-    js.axes[0] = 65535;    // left stick full right
-    js.axes[5] = 0;        // right stick full up
+    js.axes[0] = 65535; // left stick full right
+    js.axes[5] = 0;     // right stick full up
     hid::impl::DirectInputReader::Apply(pad, js);
     EXPECT_TRUE(pad.IsConnected());
     EXPECT_EQ(pad.GetState().buttons, (1u << 0) | (1u << 11));
+    EXPECT_EQ(pad.GetState().pressures[0], 0x80);
     EXPECT_EQ(pad.GetState().analog[hid::kLeftStickX], 32767);
     EXPECT_EQ(pad.GetState().analog[hid::kLeftStickY], 0);
     EXPECT_EQ(pad.GetState().analog[hid::kRightStickX], 0);
-    EXPECT_EQ(pad.GetState().analog[hid::kRightStickY], -32767);
-
+    EXPECT_EQ(pad.GetState().analog[hid::kRightStickY], -32768);
     const std::pair<std::uint32_t, std::uint32_t> hats[] = {
         {0, hid::kButtonUp},       {4500, hid::kButtonUp | hid::kButtonRight},
         {9000, hid::kButtonRight}, {13500, hid::kButtonRight | hid::kButtonDown},
@@ -186,6 +185,67 @@ TEST(DirectInputRead, ButtonsHatAndSticks)
         hid::impl::DirectInputReader::Apply(pad, h);
         EXPECT_EQ(pad.GetState().buttons, buttons) << hat;
     }
+}
+
+TEST(DirectInputRead, ButtonTablesPressuresDeadZonesAndTriggersByMaker)
+{
+    in::JoystickState rest;
+    for (std::int32_t& axis : rest.axes)
+        axis = 32768;
+    for (std::uint32_t& hat : rest.hats)
+        hat = in::kHatCentred;
+
+    // Buttons 0 to 15, each with its own state byte as pressure, through each maker's table.
+    struct Case
+    {
+        std::uint16_t vendor;
+        std::uint8_t engineOf[16];
+    } cases[] = {
+        {0x054C, {3, 2, 1, 0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {0x0925, {0, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 13, 14}},
+        {0x1234, {0, 1, 2, 3, 6, 7, 4, 5, 8, 9, 10, 11, 12, 13, 14, 15}},
+    };
+    for (const Case& c : cases)
+    {
+        hid::impl::Pad pad(0);
+        pad.SetDeviceIds(c.vendor, 1);
+        for (std::uint32_t i = 0; i < 16; ++i)
+        {
+            in::JoystickState js = rest;
+            js.buttons[i] = static_cast<std::uint8_t>(0x80 | i);
+            hid::impl::DirectInputReader::Apply(pad, js);
+            EXPECT_EQ(pad.GetState().buttons, 1u << c.engineOf[i]) << c.vendor << " button " << i;
+            EXPECT_EQ(pad.GetState().pressures[c.engineOf[i]], 0x80 | i) << c.vendor << " button " << i;
+        }
+    }
+
+    // The 8192 band of the axes that are not stick pairs, the stick box judged on the pair.
+    hid::impl::Pad other(0);
+    other.SetDeviceIds(0x1234, 1);
+    in::JoystickState js = rest;
+    js.axes[0] = 32768 + 8000; // inside the box while Y is centred
+    hid::impl::DirectInputReader::Apply(other, js);
+    EXPECT_EQ(other.GetState().analog[hid::kLeftStickX], 0);
+    js.axes[1] = 32768 + 9000; // Y leaves the box: X counts again, undead-zoned
+    hid::impl::DirectInputReader::Apply(other, js);
+    EXPECT_EQ(other.GetState().analog[hid::kLeftStickX], 8000);
+    // Other makers' triggers are buttons (DirectInput 6 and 7): a press is a full pull.
+    js = rest;
+    js.buttons[6] = 0x80;
+    hid::impl::DirectInputReader::Apply(other, js);
+    EXPECT_EQ(other.GetState().buttons, hid::kButtonLeftTrigger);
+    EXPECT_EQ(other.GetState().analog[hid::kLeftTrigger], 32767);
+    EXPECT_EQ(other.GetState().analog[hid::kRightTrigger], 0);
+
+    // Sony's triggers are the X and Y rotations, at rest at the top.
+    hid::impl::Pad sony(0);
+    sony.SetDeviceIds(0x054C, 0x0268);
+    js = rest;
+    js.axes[3] = 65535;
+    js.axes[4] = 0;
+    hid::impl::DirectInputReader::Apply(sony, js);
+    EXPECT_EQ(sony.GetState().analog[hid::kLeftTrigger], 0);
+    EXPECT_EQ(sony.GetState().analog[hid::kRightTrigger], 32767);
 }
 
 TEST(PadDeviceList, UnknownInstancesAreSkippedAndTheCallbackGoesOn)

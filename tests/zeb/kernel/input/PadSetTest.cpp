@@ -74,7 +74,7 @@ TEST_F(PadSetTest, PadCountIsKeptBetweenOneAndSixteen)
 
 TEST_F(PadSetTest, NoControllersMeansDisconnectedPads)
 {
-    hid::StartDirectInput(nullptr, nullptr);
+    hid::OpenDirectInput(nullptr, nullptr);
     ASSERT_TRUE(hid::IsDirectInputStarted());
     EXPECT_EQ(hid::GetPadDeviceCount(), 0u);
     ASSERT_EQ(hid::CreatePads(4), 4u);
@@ -96,7 +96,7 @@ TEST_F(PadSetTest, VirtualControllersReachTheListenersAndLeaveCleanly)
     ASSERT_TRUE(xbox->IsAttached());
     ASSERT_TRUE(other->IsAttached());
 
-    hid::StartDirectInput(nullptr, nullptr);
+    hid::OpenDirectInput(nullptr, nullptr);
     ASSERT_EQ(hid::GetPadDeviceCount(), 2u);
     ASSERT_EQ(hid::CreatePads(4), 4u);
     hid::impl::Pad* pad0 = hid::GetPad(0);
@@ -133,8 +133,9 @@ TEST_F(PadSetTest, VirtualControllersReachTheListenersAndLeaveCleanly)
 
     s = Latest(1, &count);
     EXPECT_EQ(count, 1u);
-    EXPECT_EQ(s.buttons, (1u << 0) | hid::kButtonUp);
-    EXPECT_EQ(s.analog[hid::kLeftStickX], -32767);
+    // Sony's button table puts its button 0 at engine button 3.
+    EXPECT_EQ(s.buttons, (1u << 3) | hid::kButtonUp);
+    EXPECT_EQ(s.analog[hid::kLeftStickX], -32768);
 
     // Values move with the controller from frame to frame.
     xbox->SetButton(SDL_CONTROLLER_BUTTON_A, false);
@@ -173,12 +174,12 @@ TEST_F(PadSetTest, TheDeviceListHoldsThirtyTwoControllers)
         pads.push_back(std::make_unique<VirtualPad>(0x054C, static_cast<std::uint16_t>(i)));
         ASSERT_TRUE(pads.back()->IsAttached()) << i;
     }
-    hid::StartDirectInput(nullptr, nullptr);
+    hid::OpenDirectInput(nullptr, nullptr);
     EXPECT_EQ(hid::GetPadDeviceCount(), hid::kPadDeviceListSize);
     for (std::uint32_t i = 0; i < hid::kPadDeviceListSize; ++i)
         EXPECT_NE(hid::GetPadDevice(i), nullptr) << i;
     // A second start gives the first one's devices back before collecting again.
-    hid::StartDirectInput(nullptr, nullptr);
+    hid::OpenDirectInput(nullptr, nullptr);
     EXPECT_EQ(hid::GetPadDeviceCount(), hid::kPadDeviceListSize);
     hid::EndDirectInput();
     EXPECT_EQ(hid::GetPadDeviceCount(), 0u);
@@ -191,7 +192,7 @@ TEST_F(PadSetTest, DeviceCreationChecksFormatAndCooperativeLevel)
     VirtualPad pad(0x054C, 0x05C4);
     EXPECT_EQ(hid::CreateDirectInputDevice(pad.Instance(), 9, hid::DataFormat::Joystick),
               nullptr); // not started
-    hid::StartDirectInput(nullptr, nullptr);
+    hid::OpenDirectInput(nullptr, nullptr);
     const std::uint32_t bad[] = {0, 1, 8, 3 | 8, 1 | 4 | 8, 0x10 | 9};
     for (std::uint32_t flags : bad)
         EXPECT_EQ(hid::CreateDirectInputDevice(pad.Instance(), flags, hid::DataFormat::Joystick), nullptr)
@@ -241,7 +242,7 @@ TEST_F(PadSetTest, TheRawInputThreadUpdatesPadsAndTheReader)
 {
     VirtualPad xbox(0x045E, 0x028E);
     xbox.SetButton(SDL_CONTROLLER_BUTTON_B, true);
-    hid::StartDirectInput(nullptr, nullptr);
+    hid::OpenDirectInput(nullptr, nullptr);
     ASSERT_EQ(hid::CreatePads(2), 2u);
     CountingReader reader;
     hid::SetRawInputReader(&reader);

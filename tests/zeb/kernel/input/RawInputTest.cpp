@@ -55,7 +55,7 @@ TEST_F(RawInputTest, RegistrationNeedsTheDeviceLayerAndAWindowForBackgroundInput
     EXPECT_FALSE(hid::RegisterRawInput(settings)); // nothing started
     EXPECT_EQ(hid::GetEngineKey(0x41), 68);        // the table is built all the same
 
-    hid::StartDirectInput(nullptr, nullptr);
+    hid::OpenDirectInput(nullptr, nullptr);
     ASSERT_TRUE(hid::IsDirectInputStarted());
     EXPECT_TRUE(hid::RegisterRawInput(settings));
     EXPECT_TRUE(in::IsMouseRegistered());
@@ -72,7 +72,7 @@ TEST_F(RawInputTest, RegistrationNeedsTheDeviceLayerAndAWindowForBackgroundInput
 
 TEST_F(RawInputTest, ClientSizeOfAWindow)
 {
-    hid::StartDirectInput(nullptr, nullptr);
+    hid::OpenDirectInput(nullptr, nullptr);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("raw input", 0, 0, 320, 200, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();

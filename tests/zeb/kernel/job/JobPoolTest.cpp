@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -315,6 +316,163 @@ TEST(JobPool, CallbacksRunAtFinish)
 
 namespace
 {
+// Records which executors called it, and on which threads.
+class ExecutorRecorder : public zeb::JobPoolCallback
+{
+public:
+    void Invoke(void* argument) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        auto* executor = static_cast<zeb::JobExecutor*>(argument);
+        indexes.push_back(executor->GetJobContext().index);
+        sawCurrent = sawCurrent && zeb::GetCurrentJobExecutor() == executor;
+    }
+    std::mutex lock;
+    std::vector<std::uint32_t> indexes;
+    bool sawCurrent = true;
+};
+
+std::atomic<int> g_executorThreadsStarted{0};
+std::atomic<int> g_executorThreadsEnded{0};
+std::atomic<int> g_executorThreadsNamed{0};
+void ExecutorThreadStarted(zeb::Thread* thread)
+{
+    if (thread->GetSettings().name == "JobExecutor")
+        g_executorThreadsNamed.fetch_add(1);
+    g_executorThreadsStarted.fetch_add(1);
+}
+void ExecutorThreadEnded(zeb::Thread*)
+{
+    g_executorThreadsEnded.fetch_add(1);
+}
+
+class RecordingImmediateJob : public zeb::ImmediateJob
+{
+public:
+    RecordingImmediateJob(RunLog& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    void Run(const zeb::JobContext* context) override
+    {
+        stateWhileRunning = GetState();
+        sawContext = context != nullptr && zeb::GetCurrentJobContext() == context;
+        zeb::ScopeAllocator* scope = zeb::ScopeAllocator::GetCurrent();
+        sawScope = scope != nullptr && context != nullptr && scope->GetFreeSize() == context->scratchSize;
+        m_log.Add(m_name);
+    }
+    std::int32_t stateWhileRunning = -1;
+    bool sawContext = false;
+    bool sawScope = false;
+
+private:
+    RunLog& m_log;
+    std::string m_name;
+};
+} // namespace
+
+TEST(JobPool, ExecutorsCallTheStartAndEndListenersWithThemselves)
+{
+    for (std::uint32_t executors : {1u, 3u})
+    {
+        RunLog log;
+        zeb::SharedPtr<zeb::JobPool> pool(new zeb::JobPool(Settings(executors)));
+        zeb::SharedPtr<ExecutorRecorder> started(new ExecutorRecorder());
+        zeb::SharedPtr<ExecutorRecorder> ended(new ExecutorRecorder());
+        zeb::SharedPtr<ExecutorRecorder> removed(new ExecutorRecorder());
+        pool->AddExecutorStartListener(started.Get());
+        pool->AddExecutorEndListener(ended.Get());
+        pool->AddExecutorStartListener(removed.Get());
+        pool->RemoveExecutorStartListener(removed.Get());
+        zeb::SharedPtr<LoggingJob> job(new LoggingJob(log, "a", 0, 0));
+        pool->SubmitJob(job.Get());
+        pool->Finish();
+        pool->Finish();
+        // Every executor, each Finish, once at its start and once at its end.
+        std::vector<std::uint32_t> starts = started->indexes;
+        std::vector<std::uint32_t> ends = ended->indexes;
+        std::sort(starts.begin(), starts.end());
+        std::sort(ends.begin(), ends.end());
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t i = 0; i < executors; ++i)
+            expected.insert(expected.end(), {i, i});
+        EXPECT_EQ(starts, expected) << executors;
+        EXPECT_EQ(ends, expected) << executors;
+        EXPECT_TRUE(started->sawCurrent);
+        EXPECT_TRUE(ended->sawCurrent);
+        EXPECT_TRUE(removed->indexes.empty());
+        EXPECT_EQ(log.order, std::vector<std::string>{"a"});
+    }
+}
+
+TEST(JobPool, ExecutorThreadsRunTheSettingsHooks)
+{
+    g_executorThreadsStarted = 0;
+    g_executorThreadsEnded = 0;
+    g_executorThreadsNamed = 0;
+    zeb::JobPoolSettings settings = Settings(4);
+    settings.executorStartHook = ExecutorThreadStarted;
+    settings.executorEndHook = ExecutorThreadEnded;
+    {
+        zeb::SharedPtr<zeb::JobPool> pool(new zeb::JobPool(settings));
+        ASSERT_NE(pool->GetExecutorThreadPool(), nullptr);
+        EXPECT_EQ(pool->GetExecutorThreadPool()->GetWorkerCount(), 3u);
+        pool->Finish();
+        while (g_executorThreadsStarted.load() < 3)
+            std::this_thread::yield();
+        EXPECT_EQ(g_executorThreadsNamed.load(), 3);
+        EXPECT_EQ(g_executorThreadsEnded.load(), 0);
+    }
+    // Destroying the pool ends and joins its executor threads.
+    EXPECT_EQ(g_executorThreadsEnded.load(), 3);
+}
+
+TEST(JobPool, ImmediateJobsRunBeforeReadyJobsAndHoldTheGenerationOpen)
+{
+    RunLog log;
+    zeb::SharedPtr<zeb::JobPool> pool(new zeb::JobPool(Settings(1)));
+    zeb::SharedPtr<LoggingJob> job(new LoggingJob(log, "ready", 0, 0));
+    pool->SubmitJob(job.Get());
+    pool->Finish(); // registers the job
+
+    RecordingImmediateJob first(log, "first");
+    RecordingImmediateJob second(log, "second");
+    EXPECT_EQ(first.GetState(), zeb::ImmediateJob::kIdle);
+    EXPECT_EQ(pool->AddImmediateJob(&first), zeb::kSuccess);
+    EXPECT_EQ(pool->AddImmediateJob(&second), zeb::kSuccess);
+    EXPECT_EQ(pool->AddImmediateJob(&first), zeb::kJobAlreadyInPool);
+    EXPECT_EQ(first.GetState(), zeb::ImmediateJob::kQueued);
+    EXPECT_TRUE(pool->HasImmediateJobs());
+
+    pool->Finish();
+    EXPECT_EQ(log.order, (std::vector<std::string>{"first", "second", "ready"}));
+    EXPECT_EQ(first.stateWhileRunning, zeb::ImmediateJob::kRunning);
+    EXPECT_EQ(first.GetState(), zeb::ImmediateJob::kDone);
+    EXPECT_EQ(second.GetState(), zeb::ImmediateJob::kDone);
+    EXPECT_TRUE(first.sawContext);
+    EXPECT_TRUE(first.sawScope);
+    EXPECT_FALSE(pool->HasImmediateJobs());
+    EXPECT_FALSE(pool->RunImmediateJob(pool->GetExecutor(0)));
+
+    // A generation with every job done still waits for an immediate job queued during it.
+    class Late : public zeb::JobPoolCallback
+    {
+    public:
+        Late(zeb::JobPool* pool, zeb::ImmediateJob* job) : m_pool(pool), m_job(job) {}
+        void Invoke(void*) override { m_pool->AddImmediateJob(m_job); }
+
+    private:
+        zeb::JobPool* m_pool;
+        zeb::ImmediateJob* m_job;
+    };
+    RecordingImmediateJob late(log, "late");
+    EXPECT_EQ(pool->AddImmediateJob(&first), zeb::kSuccess); // a done job may be queued again
+    zeb::SharedPtr<Late> adder(new Late(pool.Get(), &late));
+    pool->AddExecutorStartListener(adder.Get());
+    pool->Finish();
+    EXPECT_EQ(late.GetState(), zeb::ImmediateJob::kDone);
+    EXPECT_EQ(log.order, (std::vector<std::string>{"first", "second", "ready", "first", "late", "ready"}));
+}
+
+namespace
+{
 class TaskProbe : public zeb::JobPoolCallback
 {
 public:
@@ -474,4 +632,38 @@ TEST(KernelJobPool, TaskExecutionJobsDrainTheQueue)
     EXPECT_EQ(zeb::GetKernelPacket(0), nullptr);
     zeb::ReleaseKernelJobPool();
     EXPECT_EQ(zeb::GetKernelJobPool(), nullptr);
+}
+
+TEST(JobPool, LinksMadeWhileFinishRegistersTheJobKeepTheWriterCountsRight)
+{
+    RunLog log;
+    zeb::SharedPtr<zeb::JobPool> pool(new zeb::JobPool(Settings(1)));
+    zeb::SharedPtr<zeb::JobPacket> first(new zeb::JobPacket());
+    zeb::SharedPtr<zeb::JobPacket> second(new zeb::JobPacket());
+    for (int round = 0; round < 100; ++round)
+    {
+        zeb::SharedPtr<LoggingJob> job(new LoggingJob(log, "linked", 0, 1));
+        job->SetOutput(0, first.Get());
+        ASSERT_EQ(pool->SubmitJob(job.Get()), zeb::kSuccess);
+        std::atomic<bool> go{false};
+        std::thread relinker(
+            [&]
+            {
+                while (!go.load())
+                    std::this_thread::yield();
+                for (int i = 0; i < 200; ++i)
+                    job->SetOutput(0, i % 2 == 0 ? second.Get() : first.Get());
+            });
+        go.store(true);
+        pool->Finish(); // registers the job while its output moves between the packets
+        relinker.join();
+        // The last link is "first": it alone counts the job as a writer.
+        ASSERT_EQ(first->GetWriterCount(), 1) << "round " << round;
+        ASSERT_EQ(second->GetWriterCount(), 0) << "round " << round;
+        job->Request();
+        pool->Finish();
+        pool->Finish(); // detached: no writer left
+        ASSERT_EQ(first->GetWriterCount(), 0) << "round " << round;
+        ASSERT_EQ(pool->GetPacketCount(), 0u) << "round " << round;
+    }
 }

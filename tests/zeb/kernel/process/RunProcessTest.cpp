@@ -1,4 +1,5 @@
 #include "zeb/kernel/process/RunProcess.h"
+#include "zeb/kernel/module/DebugTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -69,13 +71,25 @@ TEST_F(RunProcessTest, EchoWithoutCaptureOrCallbacks)
     EXPECT_EQ(captured.out, "found-on-path\n");
 }
 
+void KeepTrace(const char* text, void* user)
+{
+    static_cast<std::vector<std::string>*>(user)->emplace_back(text);
+}
+
 TEST_F(RunProcessTest, MissingProgramGivesMinusOne)
 {
+    std::vector<std::string> traces;
+    void* previousUser = nullptr;
+    const zeb::DebugTraceSink previous = zeb::SetDebugTraceSink(KeepTrace, &traces, &previousUser);
     EXPECT_EQ(zeb::RunProcess("/nonexistent/tool-zz --flag",
                               zeb::kRunProcessCaptureOutput | zeb::kRunProcessCallExitCallback, OnOut, OnErr,
                               OnExit, &captured),
               -1);
+    zeb::SetDebugTraceSink(previous, previousUser);
     EXPECT_EQ(captured.exitCalls, 0);
+    // The failure is traced with the system's error number (in hexadecimal) and the command line.
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_EQ(traces[0], "create new process failed : 2(/nonexistent/tool-zz --flag)\n");
     EXPECT_EQ(zeb::RunProcess("", 0, nullptr, nullptr, nullptr, nullptr), -1);
     EXPECT_EQ(zeb::RunProcess(nullptr, 0, nullptr, nullptr, nullptr, nullptr), -1);
 }

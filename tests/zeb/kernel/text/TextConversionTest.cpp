@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -122,3 +124,21 @@ TEST(TextConversion, Termination)
     EXPECT_EQ(std::string(narrow), "\xC3\xA9");
 }
 } // namespace
+
+TEST(TextConversion, ACountedBufferEndingInsideASequenceIsNeverReadPastItsEnd)
+{
+    // Exactly sized heap blocks with nothing after them, so the sanitizer build sees any read past.
+    const std::vector<char> utf8{'a', '\xF0', '\x9F', '\x98'};
+    const auto bytes = std::make_unique<char[]>(utf8.size());
+    std::memcpy(bytes.get(), utf8.data(), utf8.size());
+    char16_t wide[8] = {};
+    EXPECT_EQ(zeb::Utf8ToWide(bytes.get(), 4, wide, 8), 2);
+    EXPECT_EQ(std::u16string(wide), u"a\uFFFD");
+
+    const auto units = std::make_unique<char16_t[]>(2);
+    units[0] = u'b';
+    units[1] = char16_t(0xD83D); // a high surrogate whose partner lies past the end
+    char narrow[8] = {};
+    EXPECT_EQ(zeb::WideToUtf8(units.get(), 2, narrow, 8), 4);
+    EXPECT_STREQ(narrow, "b\xEF\xBF\xBD");
+}

@@ -180,6 +180,53 @@ TEST_F(StringMapTest, FailedGrowthInsertsNothingAndKeepsTheMap)
     EXPECT_EQ(map.Find(String("f1")).Value().Get(), 1);
 }
 
+std::vector<std::string> KeysInOrder(const StringMap<int>& map)
+{
+    std::vector<std::string> keys;
+    for (auto it = map.Begin(); it != map.End(); ++it)
+        keys.emplace_back(it.Key().CStr());
+    return keys;
+}
+
+TEST_F(StringMapTest, InsertBeforeThePositionsEntry)
+{
+    StringMap<int> map;
+    map.Insert(String("a"), 1, false);
+    map.Insert(String("c"), 3, false);
+    // Full: the insertion grows the map, and the position still names "c" afterwards.
+    EXPECT_TRUE(map.InsertBefore(map.Find(String("c")), String("b"), 2));
+    EXPECT_EQ(KeysInOrder(map), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(map.InsertBefore(map.Find(String("a")), String("first"), 0));
+    EXPECT_TRUE(map.InsertBefore(map.End(), String("last"), 9));
+    EXPECT_EQ(KeysInOrder(map), (std::vector<std::string>{"first", "a", "b", "c", "last"}));
+    EXPECT_EQ(map.Find(String("first")).Value(), 0);
+
+    // A present key takes the value where it is.
+    EXPECT_FALSE(map.InsertBefore(map.Find(String("a")), String("c"), 30));
+    EXPECT_EQ(map.Find(String("c")).Value(), 30);
+    EXPECT_EQ(map.Size(), 5u);
+
+    // A position whose entry is gone, or an entry of another map whose key this map lacks: appended.
+    StringMap<int> other;
+    other.Insert(String("elsewhere"), 1, false);
+    EXPECT_TRUE(map.InsertBefore(other.Find(String("elsewhere")), String("x"), 10));
+    const auto stale = map.Find(String("b"));
+    map.Remove(String("b"));
+    EXPECT_TRUE(map.InsertBefore(stale, String("y"), 11));
+    EXPECT_EQ(KeysInOrder(map), (std::vector<std::string>{"first", "a", "c", "last", "x", "y"}));
+    // An entry of another map whose key this map holds designates that key here.
+    other.Insert(String("c"), 5, false);
+    EXPECT_TRUE(map.InsertBefore(other.Find(String("c")), String("before-c"), 12));
+    EXPECT_EQ(KeysInOrder(map), (std::vector<std::string>{"first", "a", "before-c", "c", "last", "x", "y"}));
+
+    // Every entry is still found through its bucket.
+    for (const char* key : {"first", "a", "before-c", "c", "last", "x", "y"})
+        EXPECT_FALSE(map.Find(String(key)).IsEnd()) << key;
+    EXPECT_EQ(map.GetOrDefault(String("x")), 10);
+    EXPECT_EQ(map.GetOrDefault(String("absent")), 0);
+    EXPECT_EQ(map.GetOrDefault(String("absent"), -5), -5);
+}
+
 TEST_F(StringMapTest, HoldsThreeBlocksWhateverItsSize)
 {
     const auto before = impl::GetContainerMemoryCounters();

@@ -96,11 +96,10 @@ TEST(PropertyInfoTest, BaseAndCopiesAnswerNothing)
     EXPECT_EQ(base.GetStorageSize(), 0u);
     EXPECT_EQ(base.GetStorageAlignment(), 8u);
     std::int32_t result = 0;
-    EXPECT_EQ(base.WriteXml(result, XmlWriter(), nullptr), PropertyInfo::kXmlNotSupported);
+    EXPECT_EQ(base.WriteXmlValues(result, XmlWriter(), nullptr), PropertyInfo::kXmlNotSupported);
     EXPECT_EQ(result, PropertyInfo::kXmlNotSupported);
     result = 0;
-    EXPECT_EQ(base.ReadXmlDirect(result, XmlElement(), nullptr, nullptr, nullptr),
-              PropertyInfo::kXmlNotSupported);
+    EXPECT_EQ(base.ReadXml(result, XmlElement(), nullptr, nullptr, nullptr), PropertyInfo::kXmlNotSupported);
     EXPECT_EQ(result, PropertyInfo::kXmlNotSupported);
 
     Descriptor typed = Make(kTypeInt32, PropertyInfo::kStaticArray, 4);
@@ -159,6 +158,43 @@ TEST(PropertyInfoTest, NamesLiteralDynamicAndExported)
         EXPECT_STREQ(assigned.GetName().CStr(), "literalName");
     }
     EXPECT_STREQ(literal.GetExportName().CStr(), "exported");
+}
+
+TEST(PropertyAccessorTest, ConstructorsAndCloneWithOffset)
+{
+    static const char kScript[] = "speed";
+    auto* handler = reinterpret_cast<PropertyEventHandler*>(static_cast<std::uintptr_t>(0x1000));
+    auto* owner = reinterpret_cast<EntityInfo*>(static_cast<std::uintptr_t>(0x2000));
+    const PropertyAccessor literal(owner, kScript, handler, 8);
+    EXPECT_EQ(literal.name.CStr(), kScript); // not copied
+    EXPECT_FALSE(literal.name.OwnsText());
+    EXPECT_EQ(literal.name.GetHash(), HashString64("speed"));
+    EXPECT_EQ(literal.owner, owner);
+    EXPECT_EQ(literal.handler, handler);
+    EXPECT_EQ(literal.handlerOffset, 8);
+    EXPECT_EQ(literal.property, nullptr);
+    EXPECT_EQ(literal.flags, 0u);
+    EXPECT_EQ(literal.rangeMinimum, 1.0);
+    EXPECT_EQ(literal.rangeMaximum, -1.0);
+    EXPECT_STREQ(PropertyAccessor(owner, static_cast<const char*>(nullptr), nullptr, 0).name.CStr(), "");
+
+    std::string text = "position_x";
+    const PropertyAccessor copied(owner, text, handler, 4);
+    text[0] = 'X';
+    EXPECT_STREQ(copied.name.CStr(), "position_x");
+    EXPECT_TRUE(copied.name.OwnsText());
+
+    PropertyAccessor member(owner, kScript, handler, 12);
+    member.flags = PropertyAccessor::kReadable | PropertyAccessor::kWritable;
+    auto* otherOwner = reinterpret_cast<EntityInfo*>(static_cast<std::uintptr_t>(0x3000));
+    std::unique_ptr<PropertyAccessor> clone(member.CloneWithOffset(otherOwner, "body_speed", 32));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_STREQ(clone->name.CStr(), "body_speed");
+    EXPECT_EQ(clone->owner, otherOwner);
+    EXPECT_EQ(clone->handler, handler);
+    EXPECT_EQ(clone->handlerOffset, 44);
+    EXPECT_EQ(clone->flags, 0u);
+    EXPECT_EQ(clone->property, nullptr);
 }
 
 TEST(EnumInfoTest, NamesBySwitchPositionAndLowestFlagBit)

@@ -1,5 +1,6 @@
 #include "zeb/entity/EntityLoadContext.h"
 #include "zeb/reflection/property/EnumInfo.h"
+#include "zeb/reflection/property/PropertyAccessor.h"
 #include "zeb/reflection/property/PropertyInfoT.h"
 #include "zeb/reflection/value/Value.h"
 
@@ -100,7 +101,7 @@ std::vector<T> RoundTripStatic(const std::vector<T>& values, std::vector<std::st
         static_cast<T*>(source.Storage())[i] = values[i];
     }
     XmlRoundTrip xml;
-    EXPECT_EQ(d->WriteXmlElement(xml.NewProperty(), &source), 0);
+    EXPECT_EQ(d->WriteXml(xml.NewProperty(), &source), 0);
     XmlElement read = xml.Reparse();
     if (texts != nullptr)
     {
@@ -120,7 +121,7 @@ TEST(PropertyXmlTest, PropertyElementAttributes)
     Owner owner;
     d->Construct(&owner);
     XmlRoundTrip xml;
-    d->WriteXmlElement(xml.NewProperty(), &owner);
+    d->WriteXml(xml.NewProperty(), &owner);
     XmlElement e = xml.Reparse();
     EXPECT_STREQ(e.GetAttributeText("name"), "prop");
     EXPECT_STREQ(e.GetAttributeText("type"), "int32");
@@ -133,7 +134,7 @@ TEST(PropertyXmlTest, PropertyElementAttributes)
     auto empty = Make(kTypeInt32, PropertyInfo::kDynamicArray);
     empty->Construct(&owner);
     XmlRoundTrip xml2;
-    empty->WriteXmlElement(xml2.NewProperty(), &owner);
+    empty->WriteXml(xml2.NewProperty(), &owner);
     XmlElement e2 = xml2.Reparse();
     EXPECT_STREQ(e2.GetAttributeText("container"), "DynamicArray");
     EXPECT_EQ(e2.GetAttributeText("arraySize"), nullptr);
@@ -143,7 +144,7 @@ TEST(PropertyXmlTest, PropertyElementAttributes)
     // A kind outside the four is written as a static array with no values.
     auto odd = Make(kTypeInt32, 9);
     XmlRoundTrip xml3;
-    odd->WriteXmlElement(xml3.NewProperty(), &owner);
+    odd->WriteXml(xml3.NewProperty(), &owner);
     EXPECT_STREQ(xml3.Reparse().GetAttributeText("container"), "StaticArray");
 }
 
@@ -184,7 +185,7 @@ std::int32_t Direct(const PropertyInfo& d, XmlElement e, Owner& owner, EntityLoa
                     EntityLoadFileCollector* files = nullptr)
 {
     std::int32_t result = -7;
-    EXPECT_EQ(d.ReadXmlDirect(result, e, &owner, context, files), 0);
+    EXPECT_EQ(d.ReadXml(result, e, &owner, context, files), 0);
     EXPECT_EQ(result, 0);
     return result;
 }
@@ -200,7 +201,7 @@ TEST(PropertyXmlTest, StaticStringsLeaveIdsAndRecordTheirTexts)
     s[1] = "";
     s[2] = "first text";
     XmlRoundTrip xml;
-    d->WriteXmlElement(xml.NewProperty(), &source);
+    d->WriteXml(xml.NewProperty(), &source);
     XmlElement e = xml.Reparse();
     EXPECT_EQ(ValueTexts(e), (std::vector<std::string>{"first text", "", "first text"}));
 
@@ -256,14 +257,14 @@ TEST(PropertyXmlTest, VectorMatrixColourAndWideVectorForms)
     *static_cast<Vector3*>(vo.Storage()) = withW;
     *static_cast<Matrix3*>(mo.Storage()) = m;
     XmlRoundTrip xv;
-    d3->WriteXmlElement(xv.NewProperty(), &vo);
+    d3->WriteXml(xv.NewProperty(), &vo);
     XmlElement value = xv.Reparse().FindChild("value");
     EXPECT_STREQ(value.GetAttributeText("x"), "1.000000");
     EXPECT_STREQ(value.GetAttributeText("z"), "3.000000");
     EXPECT_EQ(value.GetAttributeText("w"), nullptr);
     EXPECT_FALSE(value.FindAttribute("z").Next());
     XmlRoundTrip xm;
-    dm->WriteXmlElement(xm.NewProperty(), &mo);
+    dm->WriteXml(xm.NewProperty(), &mo);
     std::vector<std::string> columns;
     for (XmlElement col = xm.Reparse().FindChild("value").FindChild(nullptr); col; col = col.NextSibling())
     {
@@ -277,7 +278,7 @@ TEST(PropertyXmlTest, VectorMatrixColourAndWideVectorForms)
     Owner target;
     *static_cast<math::WideVector3*>(source.Storage()) = math::WideVector3(1.5f, 2, 3.5f, 5, -1);
     XmlRoundTrip xml;
-    d->WriteXmlElement(xml.NewProperty(), &source);
+    d->WriteXml(xml.NewProperty(), &source);
     XmlElement e = xml.Reparse();
     value = e.FindChild("value");
     EXPECT_STREQ(value.GetAttributeText("x_offset"), "5");
@@ -334,7 +335,7 @@ TEST(PropertyXmlTest, EnumerationsBySwitchNameAndFlags)
     v[1] = 0;
     v[2] = -1;
     XmlRoundTrip xml;
-    d->WriteXmlElement(xml.NewProperty(), &source);
+    d->WriteXml(xml.NewProperty(), &source);
     XmlElement e = xml.Reparse();
     std::vector<std::vector<std::string>> names;
     for (XmlElement value = e.FindChild("value"); value; value = value.NextSibling("value"))
@@ -399,7 +400,7 @@ TEST(PropertyXmlTest, GrowableContainersRoundTripInTheirOrder)
         a.PushBack(i);
     }
     XmlRoundTrip xml;
-    array->WriteXmlElement(xml.NewProperty(), &source);
+    array->WriteXml(xml.NewProperty(), &source);
     Direct(*array, xml.Reparse(), target);
     const auto& b = *static_cast<Array<std::int32_t>*>(target.Storage());
     ASSERT_EQ(b.Size(), 3u);
@@ -417,7 +418,7 @@ TEST(PropertyXmlTest, GrowableContainersRoundTripInTheirOrder)
         m.Insert(String(key), String::Format("value of %s", key), false);
     }
     XmlRoundTrip xml2;
-    map->WriteXmlElement(xml2.NewProperty(), &source);
+    map->WriteXml(xml2.NewProperty(), &source);
     XmlElement e = xml2.Reparse();
     std::vector<std::string> keys;
     for (XmlElement v = e.FindChild("value"); v; v = v.NextSibling("value"))
@@ -444,7 +445,7 @@ TEST(PropertyXmlTest, GrowableContainersRoundTripInTheirOrder)
     l.PushFront(1.5);
     l.PushBack(3.5);
     XmlRoundTrip xml3;
-    list->WriteXmlElement(xml3.NewProperty(), &source);
+    list->WriteXml(xml3.NewProperty(), &source);
     XmlElement le = xml3.Reparse();
     EXPECT_EQ(ValueTexts(le), (std::vector<std::string>{"1.500000", "2.500000", "3.500000"}));
     Direct(*list, le, target);
@@ -465,7 +466,7 @@ TEST(PropertyXmlTest, GrowableContainersRoundTripInTheirOrder)
     bm.Insert(String("b"), true, false);
     bm.Insert(String("a"), false, false);
     XmlRoundTrip xml4;
-    bools->WriteXmlElement(xml4.NewProperty(), &source);
+    bools->WriteXml(xml4.NewProperty(), &source);
     XmlElement be = xml4.Reparse();
     EXPECT_EQ(ValueTexts(be), (std::vector<std::string>{"true", "false"}));
     EXPECT_STREQ(be.FindChild("value").GetAttributeText("key"), "b");
@@ -698,7 +699,7 @@ TEST(PropertyXmlTest, DescriptorValueForm)
         PropertyInfo(kTypeVector3, std::string("position"), 48, 2, PropertyInfo::kDynamicArray,
                      PropertyInfo::kInstance, nullptr, nullptr);
     XmlRoundTrip xml;
-    d->WriteXmlElement(xml.NewProperty(), &source);
+    d->WriteXml(xml.NewProperty(), &source);
     XmlElement e = xml.Reparse();
     XmlElement value = e.FindChild("value");
     std::vector<std::pair<std::string, std::string>> children;
@@ -802,6 +803,32 @@ TEST(PropertyXmlTest, RebindTypeOperations)
     EXPECT_STREQ(typed->GetTypeName().CStr(), "None");
     EXPECT_EQ(typed->GetType(), 30u);
     typed->~PropertyInfo();
+
+    // The fields travel as they are: an owned name keeps its text (no copy), an owned accessor is
+    // freed once, by whichever form the descriptor has when it goes.
+    auto* named = ::new (owner.Storage()) PropertyInfo(kTypeVector3, std::string("owned"), 32, 2,
+                                                       PropertyInfo::kDynamicArray, PropertyInfo::kInstance,
+                                                       nullptr, nullptr);
+    auto* accessor = new PropertyAccessor(nullptr, "scripted", nullptr, 0);
+    named->AttachAccessor(accessor);
+    named->SetIndex(3);
+    named->SetFlags(0x5);
+    const char* text = named->GetName().CStr();
+    typed = &PropertyInfo::RebindTypeOperations(*named);
+    EXPECT_STREQ(typed->GetTypeName().CStr(), "Vector3");
+    EXPECT_EQ(typed->GetName().CStr(), text);
+    EXPECT_TRUE(typed->GetName().OwnsText());
+    EXPECT_EQ(typed->GetAccessor(), accessor);
+    EXPECT_EQ(accessor->property, typed);
+    EXPECT_EQ(typed->GetIndex(), 3);
+    EXPECT_EQ(typed->GetFlags(), 0x5u);
+    EXPECT_EQ(typed->GetOffset(), 32u);
+    EXPECT_EQ(typed->GetStorageSize(), 16u);
+    typed = &PropertyInfo::RebindTypeOperations(*typed); // already typed: rebuilt the same
+    typed = &PropertyInfo::RestoreBaseOperations(*typed);
+    EXPECT_EQ(typed->GetName().CStr(), text);
+    EXPECT_EQ(typed->GetAccessor(), accessor);
+    typed->~PropertyInfo(); // frees the name and the accessor once (checked by the sanitizer build)
 
     // Every type id gets its own operations.
     for (std::uint32_t type = 0; type < kPropertyTypeCount; ++type)

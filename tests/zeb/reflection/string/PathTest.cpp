@@ -76,9 +76,11 @@ TEST(EnginePath, TextsAndReferences)
         EXPECT_EQ(c.GetText().GetString(), "dir/sub/file.name.ext");
         EXPECT_EQ(SharedPathPool::GetInstance().Size(), before + 2);
 
-        const Path found = Path::FromId(c.GetId() | (7ULL << zeb::kPathExtensionIndexShift));
+        const Path found = Path::FromId(c.GetId());
         EXPECT_EQ(found.GetText().GetString(), "dir/sub/file.name.ext");
-        EXPECT_EQ(found.GetId(), c.GetId() | (7ULL << zeb::kPathExtensionIndexShift));
+        EXPECT_TRUE(found == c);
+        // The dictionary is keyed by the whole identifier, extension bits included.
+        EXPECT_TRUE(Path::FromId(c.GetId() | (7ULL << zeb::kPathExtensionIndexShift)).IsEmpty());
         EXPECT_TRUE(Path::FromId(0x1111).IsEmpty());
 
         c = "other/text";
@@ -179,8 +181,8 @@ TEST(EnginePath, ConcurrentPathsKeepThePoolConsistent)
     EXPECT_EQ(shared.GetText().GetString(), "threads/shared.bin");
 }
 
-// The extension tables are built once per process, so the early-path life cycle is one test that
-// runs last in this program.
+// The extension lists are fixed by the first build in a process, so the early-path life cycle is one
+// test that runs last in this program.
 TEST(EnginePathZLast, EarlyPathsAreReinternedWhenExtensionTablesAreBuilt)
 {
     SharedPathPool& pool = SharedPathPool::GetInstance();
@@ -198,29 +200,49 @@ TEST(EnginePathZLast, EarlyPathsAreReinternedWhenExtensionTablesAreBuilt)
         emptied = Path::GetEmpty();
     }
 
-    pool.BuildExtensionTables({".xml", ".gz"}, {".dds"});
+    // The full extension (from the first dot of the file name) is looked up.
+    pool.BuildExtensionTables({".xml", ".tar.gz"}, {".dds"});
     ASSERT_TRUE(pool.IsReady());
 
-    const zeb::PathId indexed = WithIndex(plainId, 0, 2);
+    // A listed extension leaves the hashed text and goes into the top bits.
+    const zeb::PathId indexed = WithIndex(zeb::HashString64("early/file"), 0, 2);
     EXPECT_EQ(early->GetId(), indexed);
     EXPECT_EQ(copied.GetId(), plainId);
     EXPECT_FALSE(*early == copied); // all 64 bits take part
     EXPECT_EQ(early->GetText().GetString(), "early/file.tar.gz");
+    EXPECT_EQ(copied.GetText().GetString(), "early/file.tar.gz");
+    EXPECT_STREQ(early->GetExtension().CStr(), "gz");
 
-    const Path later("late/tex.dds");
-    EXPECT_EQ(later.GetId(), WithIndex(zeb::HashString64("late/tex.dds"), 1, 1));
+    const Path later("late/./tex.dds");
+    EXPECT_EQ(later.GetId(), WithIndex(zeb::HashString64("late/tex"), 1, 1));
+    EXPECT_EQ(later.GetText().GetString(), "late/tex.dds");
     EXPECT_STREQ(later.GetExtension().CStr(), "dds");
     EXPECT_EQ(Path("late/readme").GetId(), zeb::HashString64("late/readme"));
     EXPECT_EQ(Path("late/readme.txt").GetId(), zeb::HashString64("late/readme.txt"));
+    // ".gz" alone is not the full extension of "a.tar.gz", nor ".xml" that of "b.mesh.xml".
+    EXPECT_EQ(Path("late/b.mesh.xml").GetId(), zeb::HashString64("late/b.mesh.xml"));
 
     // An index outside its table falls back to the text.
     Path outside("late/x.tga");
     EXPECT_STREQ(outside.GetExtension().CStr(), "tga");
-    EXPECT_TRUE(pool.GetExtensionText(WithIndex(0, 0, 100)).IsEmpty());
-    EXPECT_TRUE(pool.GetExtensionText(WithIndex(0, 1, 0)).IsEmpty());
+    EXPECT_TRUE(pool.GetExtension(WithIndex(0, 0, 100)).IsEmpty());
+    EXPECT_TRUE(pool.GetExtension(WithIndex(0, 1, 0)).IsEmpty());
 
     // A second build changes nothing.
     pool.BuildExtensionTables({".other"}, {});
     EXPECT_EQ(Path("late/tex.dds").GetId(), later.GetId());
+
+    // A stop clears the flag but keeps the lists: paths made meanwhile register again and the next
+    // build re-interns them to the same identifiers; paths held across the stop keep their entries.
+    EXPECT_GT(pool.Shutdown(), 0u);
+    EXPECT_FALSE(pool.IsReady());
+    EXPECT_TRUE(pool.HasMaps());
+    auto meanwhile = std::make_unique<Path>("stopped/scene.xml");
+    EXPECT_EQ(meanwhile->GetId(), WithIndex(zeb::HashString64("stopped/scene"), 0, 1));
+    EXPECT_EQ(later.GetText().GetString(), "late/tex.dds");
+    pool.BuildExtensionTables({".other"}, {});
+    EXPECT_TRUE(pool.IsReady());
+    EXPECT_EQ(meanwhile->GetId(), WithIndex(zeb::HashString64("stopped/scene"), 0, 1));
+    EXPECT_EQ(meanwhile->GetText().GetString(), "stopped/scene.xml");
 }
 } // namespace

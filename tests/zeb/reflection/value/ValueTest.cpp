@@ -516,3 +516,56 @@ TEST(EngineValue, TypeTables)
     EXPECT_STREQ(p::GetStorageName(9).CStr(), "Instance");
 }
 } // namespace
+
+TEST(MathValues, ExactComponentEqualityAndTheSharedIdentity)
+{
+    using namespace Vectormath::Aos;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        Vector4 a;
+        Vector4 b;
+        bool equal3; // as Vector3
+        bool equal4; // as Vector4 and Quat
+    } cases[] = {
+        {{1, 2, 3, 4}, {1, 2, 3, 4}, true, true},
+        {{1, 2, 3, 4}, {1, 2, 3, 5}, true, false}, // the fourth lane only
+        {{0.0f, 2, 3, 4}, {-0.0f, 2, 3, 4}, true, true},
+        {{nan, 2, 3, 4}, {nan, 2, 3, 4}, false, false},
+        {{1, 2, 3, nan}, {1, 2, 3, nan}, true, false},
+        {{1, 2, 3, 4}, {1, 2.5f, 3, 4}, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector3 a3(c.a.x, c.a.y, c.a.z);
+        const Vector3 b3(c.b.x, c.b.y, c.b.z);
+        EXPECT_EQ(a3 == b3, c.equal3);
+        EXPECT_EQ(c.a == c.b, c.equal4);
+        EXPECT_EQ(c.a != c.b, !c.equal4);
+        const Quat qa(c.a.x, c.a.y, c.a.z, c.a.w);
+        const Quat qb(c.b.x, c.b.y, c.b.z, c.b.w);
+        EXPECT_EQ(qa == qb, c.equal4);
+    }
+    // A Vector3's hidden lane never takes part.
+    Vector3 hidden(1, 2, 3);
+    hidden.unused = 9.0f;
+    EXPECT_TRUE(hidden == Vector3(1, 2, 3));
+
+    // Matrices differing only in the fourth lane of a column: equal as Matrix3, unequal as Matrix4.
+    Matrix3 m3a = Matrix3::Identity();
+    Matrix3 m3b = Matrix3::Identity();
+    m3b.col[1].unused = 5.0f;
+    EXPECT_TRUE(m3a == m3b);
+    m3b.col[2].z = 2.0f;
+    EXPECT_TRUE(m3a != m3b);
+    Matrix4 m4 = Matrix4::Identity();
+    m4.col[1].w = 5.0f;
+    EXPECT_TRUE(m4 != Matrix4::Identity());
+
+    const Matrix4* identity = Matrix4::GetIdentity();
+    ASSERT_NE(identity, nullptr);
+    EXPECT_EQ(identity, Matrix4::GetIdentity());
+    EXPECT_TRUE(*identity == Matrix4::Identity());
+    EXPECT_EQ(identity->col[3].w, 1.0f);
+    EXPECT_EQ(identity->col[0].y, 0.0f);
+}

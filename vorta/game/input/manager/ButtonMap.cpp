@@ -227,7 +227,12 @@ RefPtr<hid::Hid> BuildLayerDevice(const LayerBuild& build, hid::Hid* source)
         PadInfo info;
         const PadInfoQuery query = g_padInfo.load();
         if (query == nullptr || !query(*source, info))
+        {
+            // Without the device layer's record the pad has the axes its descriptor counts, in
+            // DirectInput order, not all eight.
             info = PadInfo{};
+            info.axesPresent = static_cast<std::uint8_t>((1u << std::min<std::uint32_t>(d->axes, 8)) - 1u);
+        }
         AxisOrder(info.axesPresent, order);
     }
 

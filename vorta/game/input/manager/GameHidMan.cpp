@@ -67,7 +67,11 @@ public:
     Device* TrackedDevice() const { return m_adapter.Get(); }
 
     void SetRepeat(float delay, float interval) override { m_tracker->SetRepeat(delay, interval); }
-    bool IsConnected() const override { return m_source->IsConnected(); }
+    // A disabled tracker shows the device as gone, whatever the device says.
+    bool IsConnected() const override
+    {
+        return (m_tracker == nullptr || !m_tracker->IsDisabled()) && m_source->IsConnected();
+    }
     std::uint32_t GetButtonCount() const override { return Desc() != nullptr ? Desc()->buttons : 0; }
     std::uint32_t GetAnalogCount() const override { return Desc() != nullptr ? Desc()->analogs : 0; }
     std::uint32_t GetAxisCount() const override { return Desc() != nullptr ? Desc()->axes : 0; }

@@ -1,6 +1,4 @@
-/* Stand-in for the built-in classes: the base-name helper they share with the core, and the super
-   class ids of the class data (none known until the class table is built, so objects made for a
-   class carry super class 0). */
+/* Stand-in for the built-in classes: the base-name helper they share with the core. */
 #include "sdk/win_lib/tfl/libcore/tfl-internal.h"
 
 #include <string.h>
@@ -26,11 +24,4 @@ void tfl_path_module_name(char* out, int32_t size, const char* path)
     if (length > (size_t)size - 1)
         length = (size_t)size - 1;
     memcpy(out, start, length);
-}
-
-uint16_t tfl_class_data_super(int32_t class_id, int32_t version)
-{
-    (void)class_id;
-    (void)version;
-    return 0;
 }

@@ -1011,3 +1011,25 @@ void tfl_render_set_executor(void* executor)
 {
     g_render.executor = executor;
 }
+
+/* ---- Paths ---- */
+
+const char* tfl_play_work_path(const tfl_play_work* work, char* buffer, int32_t size)
+{
+    const tfl_play_work* chain[64];
+    int32_t depth = 0;
+    for (const tfl_play_work* w = work; w != NULL && depth < 64; w = w->parent)
+        chain[depth++] = w;
+    int32_t n = 0;
+    buffer[0] = 0;
+    for (int32_t i = depth - 1; i >= 0 && n < size - 1; --i)
+    {
+        char number[32];
+        int32_t written = ozv_snprintf(buffer + n, size - n, "%s%s", i == depth - 1 ? "" : ".",
+                                       tfl_play_work_name_text(chain[i], number, sizeof number));
+        if (written < 0)
+            break;
+        n += written;
+    }
+    return buffer;
+}

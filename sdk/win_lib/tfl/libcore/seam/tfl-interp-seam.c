@@ -3,6 +3,7 @@
    "vud_dummy" is made here, as the interpreter's start does. */
 #include "sdk/win_lib/tfl/libcore/tfl-internal.h"
 #include "sdk/win_lib/tfl/libcore/tfl-play.h"
+#include "sdk/win_lib/tfl/libcore/tfl-variant.h"
 
 static uint32_t g_vud_dummy_key;
 static int g_said_scripts;
@@ -64,4 +65,19 @@ void tfl_script_blocks_setup(tfl_data* ctx, const uint8_t* raw, const uint8_t* o
 void tfl_script_blocks_release(tfl_data* ctx)
 {
     ctx->script_blocks = NULL;
+}
+
+int32_t tfl_object_call_member(void* object, void* context, uint16_t member_id, struct tfl_variant* result, int as3)
+{
+    static int said;
+    (void)context;
+    /* The built-in String's own toString needs no interpreter. */
+    if (tfl_primitive_object_call_member(object, member_id, result) == 0)
+        return 0;
+    if (!said)
+    {
+        said = 1;
+        tfl_log_info("tfl-interp", "%s interpreter is not built: script member calls fail", as3 ? "ABC" : "action");
+    }
+    return -1;
 }

@@ -313,7 +313,7 @@ TEST_F(PlayerTest, ImagesAndShapesAreAskedOfTheHostByName)
 
 TEST_F(PlayerTest, KnownStringsOfTheBufferGetTheirIds)
 {
-    std::uint32_t stream = StreamOf("movie m\nframe\nlabel vud_dummy\nlabel other\n");
+    std::uint32_t stream = StreamOf("movie mv\nframe\nlabel vud_dummy\nlabel other\n");
     tfl_data* ctx = tfl_stream_get_data(stream, "test");
     ASSERT_NE(ctx, nullptr);
     ASSERT_EQ(ctx->known_count, 1);
