@@ -172,7 +172,7 @@ ErrorCode ReadDirect(const PropertyInfo& property, XmlElement element, void* obj
 {
     property.Destruct(object);
     std::int32_t result = 0;
-    property.ReadXmlDirect(result, element, object, &context, nullptr);
+    property.ReadXml(result, element, object, &context, nullptr);
     ResolveLoadPlaceholders(property, object, context);
     return result < 0 ? ErrorCode(kSerializerXmlStructure) : kSuccess;
 }
@@ -471,7 +471,7 @@ ErrorCode EntitySerializationFormatterV2::Write()
             if (IsSerialized(property))
             {
                 noteEnum(property);
-                property.WriteXmlElement(statics.AddChild("property"), &entity);
+                property.WriteXml(statics.AddChild("property"), &entity);
             }
         });
         XmlWriter dynamics = element.AddChild("dynamicProperties");
@@ -480,7 +480,7 @@ ErrorCode EntitySerializationFormatterV2::Write()
             for (auto it = table->GetDescriptors().Begin(); !it.IsEnd(); ++it)
             {
                 noteEnum(*it.Value());
-                it.Value()->WriteXmlElement(dynamics.AddChild("property"), table->GetBlock());
+                it.Value()->WriteXml(dynamics.AddChild("property"), table->GetBlock());
             }
         }
     }
