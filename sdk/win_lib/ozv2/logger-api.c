@@ -620,9 +620,9 @@ static void prepare_log_directory(void)
     int ok = 1;
     ozv_stat st;
     memset(&st, 0, sizeof st);
-    if (ozv_fs_stat(dir, &st) > 0)
+    if (ozv_fs_lstat(dir, &st) > 0)
     {
-        if (st.is_directory)
+        if (st.type == OZV_STAT_DIRECTORY)
             ozv_log_info("boot", "logger: %s exits", dir);
         else
         {

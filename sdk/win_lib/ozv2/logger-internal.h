@@ -49,6 +49,27 @@ void logger_buffer_destroy(logger_buffer* buffer);
 
 typedef struct logger_buffer_manager_entry logger_buffer_manager_entry;
 
+/* The coordinator of the buffered outputs: the list of entries (newest first), the entries the last
+   scan found with output (oldest first), the condition state guarding both and the exit flag. */
+typedef struct logger_buffer_manager
+{
+    logger_buffer_manager_entry* entries;
+    logger_buffer_manager_entry* ready;
+    int32_t condition;
+    uint8_t exit;
+} logger_buffer_manager;
+
+/* The manager's operations on one instance; the logger_buffer_manager_* functions below work on the
+   process-wide one. An entry remembers its manager. */
+int32_t logger_buffer_manager_init_on(logger_buffer_manager* m);
+void logger_buffer_manager_fini_on(logger_buffer_manager* m);
+logger_buffer_manager_entry* logger_buffer_manager_add_on(logger_buffer_manager* m, uint8_t shift, uint32_t nr_block,
+                                                          void* user, void (*release)(void* user));
+void logger_buffer_manager_stop_on(logger_buffer_manager* m);
+int32_t logger_buffer_manager_wait_on(logger_buffer_manager* m);
+int32_t logger_buffer_manager_next_on(logger_buffer_manager* m, const ozv_iovec** regions, void** user);
+void logger_buffer_manager_pop_on(logger_buffer_manager* m);
+
 int32_t logger_buffer_manager_init(void);
 void logger_buffer_manager_fini(void);
 logger_buffer_manager_entry* logger_buffer_manager_add(uint8_t shift, uint32_t nr_block, void* user,

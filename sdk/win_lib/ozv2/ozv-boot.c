@@ -232,7 +232,7 @@ static void boot_file_systems(uint8_t type, struct property_node* config_node)
     if (handle <= 0)
         ozv_log_fatal("boot", "cannot open mounttable by /config/fs/mounttable/vfs#*");
     g.mounttable = handle;
-    ozv_fs_mounttable_apply(handle, selector);
+    ozv_fs_mounttable_mount(handle, selector);
 }
 
 static void boot_time_offsets(void)
@@ -396,7 +396,7 @@ uint8_t ozv_boot_main(uint8_t type, struct property_node* config_node, void* hea
     ozv_gheap_boot(&g.config.heap, cursor, remaining);
 
     ozv_log_info("boot", "boot stdio");
-    ozv_stdio_boot();
+    ozv_fs_boot_stdio();
     ozv_log_info("boot", "boot std");
     ozv_std_boot();
     boot_file_systems(type, config_node);
@@ -451,7 +451,7 @@ void ozv_shutdown(void)
         ozv_fs_umount("/dev/varnel");
         if (g.mounttable > 0)
         {
-            ozv_fs_mounttable_unapply(g.mounttable, "ALL");
+            ozv_fs_mounttable_umount(g.mounttable, "ALL");
             ozv_fs_mounttable_close(g.mounttable);
             g.mounttable = 0;
         }
@@ -474,7 +474,7 @@ void ozv_shutdown(void)
     ozv_log_info("shutdown", "std");
     ozv_std_shutdown();
     ozv_log_info("shutdown", "stdio");
-    ozv_stdio_shutdown();
+    ozv_fs_shutdown_stdio();
     ozv_log_info("shutdown", "p");
     ozv_gheap_release_hooks();
     ozv_log_info("shutdown", "fs");

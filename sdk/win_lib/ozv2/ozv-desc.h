@@ -15,11 +15,14 @@ enum
     OZV_DTYPE_MUTEX = 3,
     OZV_DTYPE_COND_STATE = 5,
     OZV_DTYPE_ALARM = 8,
-    OZV_DTYPE_FS = 9,
-    OZV_DTYPE_FILE = 10,
+    OZV_DTYPE_FILESYS = 9,
+    OZV_DTYPE_MOUNTPOINT = 10,
     OZV_DTYPE_MOUNTTABLE = 11,
-    OZV_DTYPE_STDIO = 12,
-    OZV_DTYPE_SOCKET = 15
+    OZV_DTYPE_FS = 12, /* an open file; the standard streams are 0x180000 to 0x180002 */
+    OZV_DTYPE_DIR = 13,
+    OZV_DTYPE_MEMFS = 14,
+    OZV_DTYPE_SOCKET = 15,
+    OZV_DTYPE_IMAGE_TREE = 21
 };
 
 #define OZV_DESC_INDEX(id) ((uint32_t)(id) & 0x1FFFFu)

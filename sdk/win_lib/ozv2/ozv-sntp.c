@@ -418,7 +418,7 @@ int ozv_sntp_boot(property_node* node)
     if (g.qb_on)
     {
         property_node* entry = node != NULL ? property_search(NULL, node, "servers/addr") : NULL;
-        for (; entry != NULL && g.nr_server < MAX_SERVER; entry = property_node_traversal(entry, 7))
+        for (; entry != NULL && g.nr_server < MAX_SERVER; entry = property_traversal(entry, PROPERTY_TRAVERSE_NEXT_SAME))
         {
             char name[80];
             int32_t n = property_node_read(entry, PROPERTY_TYPE_STR, name, sizeof name);

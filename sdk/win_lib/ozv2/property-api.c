@@ -138,8 +138,7 @@ int32_t property_read_into(property_error* error, property* prop, property_node*
             status = property_error_code(error);
         else
         {
-            if (target != NULL)
-                property_node_restore_links(prop, node, &links);
+            property_node_restore_links(prop, node, &links);
             if (slot != NULL)
                 *slot = node;
         }

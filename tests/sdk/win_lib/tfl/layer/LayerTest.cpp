@@ -255,6 +255,7 @@ TEST_F(LayerTest, PropertyRootIsTheTreesRoot)
 {
     std::vector<std::uint64_t> memory(1024);
     property* tree = property_create(0x17, memory.data(), static_cast<std::uint32_t>(memory.size() * 8));
+    ASSERT_NE(property_node_create(tree, nullptr, PROPERTY_TYPE_VOID, "/root"), nullptr);
     std::int32_t layer = tfl_layer_create(stream_, nullptr, tree, nullptr);
     property* out_tree = nullptr;
     property_node* root = nullptr;
@@ -262,6 +263,21 @@ TEST_F(LayerTest, PropertyRootIsTheTreesRoot)
     EXPECT_EQ(out_tree, tree);
     EXPECT_NE(root, nullptr);
     EXPECT_EQ(root, property_search(tree, nullptr, "/"));
+    EXPECT_FALSE(Logged("property have not root node."));
     EXPECT_EQ(tfl_layer_get_property(0x08090000u, nullptr, nullptr), TFL_ERR_NOT_FOUND);
+}
+
+// A tree without nodes has no root: the layer says so and answers a null root.
+TEST_F(LayerTest, EmptyTreeHasNoPropertyRoot)
+{
+    std::vector<std::uint64_t> memory(1024);
+    property* tree = property_create(0x17, memory.data(), static_cast<std::uint32_t>(memory.size() * 8));
+    std::int32_t layer = tfl_layer_create(stream_, nullptr, tree, nullptr);
+    property* out_tree = nullptr;
+    property_node* root = reinterpret_cast<property_node*>(&memory);
+    EXPECT_EQ(tfl_layer_get_property(static_cast<std::uint32_t>(layer), &out_tree, &root), 0);
+    EXPECT_EQ(out_tree, tree);
+    EXPECT_EQ(root, nullptr);
+    EXPECT_TRUE(Logged("tfl_layer_get_property property have not root node."));
 }
 } // namespace

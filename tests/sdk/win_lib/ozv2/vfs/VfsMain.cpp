@@ -1,0 +1,8 @@
+// The library boots once for this whole test program with its root "/" on a temporary folder, and
+// its log lines reach the capturing console (see BootedLibrary).
+#include "sdk/win_lib/ozv2/OzvTestSupport.h"
+
+namespace
+{
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ozvtest::BootedLibrary);
+} // namespace
