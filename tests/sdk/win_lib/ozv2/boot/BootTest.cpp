@@ -212,7 +212,10 @@ TEST_F(Fatal, AFatalLineRunsTheShutdownHooksAndTheFatalHook)
             ozv_log_ctrl(nullptr, 3, SayHook, static_cast<uintptr_t>(2));
             ozv_log_fatal("test", "stop here %d", 42);
         },
-        ::testing::ExitedWithCode(1), "F:test: stop here 42\n(.|\n)*hook 1 ran\nhook 2 ran\n|hook 1 ran\nhook 2 ran\n(.|\n)*F:test: stop here 42");
+        // The buffered log flushes from its own shutdown hook, so its lines may come between ours.
+        ::testing::ExitedWithCode(1),
+        "F:test: stop here 42\n(.|\n)*hook 1 ran\n(.|\n)*hook 2 ran\n|hook 1 ran\n(.|\n)*F:test: stop here 42(.|\n)*hook 2 ran\n|"
+        "hook 1 ran\n(.|\n)*hook 2 ran\n(.|\n)*F:test: stop here 42");
 }
 
 TEST_F(Fatal, AssertionsReportThroughTheFatalPath)
