@@ -137,7 +137,7 @@ DIGEST_HANDLERS(sha256, SHA256, 32)
 DIGEST_HANDLERS(sha384, SHA384, 48)
 DIGEST_HANDLERS(sha512, SHA512, 64)
 
-/* Elements one after another with the whole specification and one blank between them. */
+/* Each element printed with the full format (flags, width, precision), one blank between them. */
 static int32_t print_float_vector(ozv_format_out* out, const ozv_format_spec* spec, const float* values, int count)
 {
     int32_t sum = 0;
